@@ -1,0 +1,21 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+// SHA-512 of the report templates that ship in ReportTheme/, as upper-case hex. A template
+// changed without its digest here makes the program refuse to start.
+namespace ziduvo::reports {
+
+struct ThemeFile {
+  std::string_view name;
+  std::string_view sha512;
+};
+
+inline constexpr std::array<ThemeFile, 4> kThemeFiles = {{
+    {"byte-backup.html", "DE5872CC6DD8F68894B2BC3A2CBDB6A9CFE4451A67DC91354B00C460D1BA4C7285E16CBC3692875B6C90BAB2139E3BB1895FD484071AB5502C0984F0057B4809"},
+    {"iso-extractor.html", "5CC8038595F28C6044CC4F0C18CD6C40E91B6EBC98E40BCB3F665D24C5CEFA2C6C4FF7105D538FC79332217BA2138D22C32625CBFFE7FAC6585AFF796B51B02D"},
+    {"iso-creator.html", "D92DFFAAEE82387D75A366FBCD1A62CB44FE31B97522FEDF42ECA42CF63E326FED24C9C2894F37539EE0EB06DFA77E8F12919DB3ADC813839D85903FE40BADC3"},
+    {"iso-ziduvo.html", "E920D42D3C976C3CE34823A278637EA46A770583DA64768A9768B5734B9A0D097DC22D19D59C1139222F8566AD43333FE7DB39208866AA6BE057E204AF92C725"},
+}};
+
+}  // namespace ziduvo::reports
