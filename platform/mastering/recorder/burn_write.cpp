@@ -1,0 +1,240 @@
+#include "platform/mastering/recorder/burn_write.h"
+
+#include <libburn/libburn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/mastering/recorder/burn_library.h"
+#include "platform/mastering/recorder/stream_source.h"
+
+namespace ziduvo::mastering::burnlib {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSectorBytes = 2048;
+constexpr int kFifoChunks = 2048;  // 4 MiB between the stream and the drive
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
+
+// The disc, session and track of one data write, freed together.
+class DiscLayout {
+ public:
+  explicit DiscLayout(burn::burn_source* source)
+      : disc_(burn::burn_disc_create()),
+        session_(burn::burn_session_create()),
+        track_(burn::burn_track_create()) {
+    burn::burn_track_define_data(track_, 0, 0, 1, BURN_MODE1);
+    burn::burn_track_set_source(track_, source);
+    burn::burn_session_add_track(session_, track_, BURN_POS_END);
+    burn::burn_disc_add_session(disc_, session_, BURN_POS_END);
+  }
+  ~DiscLayout() {
+    burn::burn_track_free(track_);
+    burn::burn_session_free(session_);
+    burn::burn_disc_free(disc_);
+  }
+  DiscLayout(const DiscLayout&) = delete;
+  DiscLayout& operator=(const DiscLayout&) = delete;
+
+  burn::burn_disc* disc() const { return disc_; }
+
+ private:
+  burn::burn_disc* disc_;
+  burn::burn_session* session_;
+  burn::burn_track* track_;
+};
+
+// Turns libburn's drive states into write steps, computing what libburn does not report.
+class ProgressReporter {
+ public:
+  ProgressReporter(const WriteListener& listener, burn::burn_source* fifo, StreamSource& stream,
+                   int32_t imageSectors)
+      : listener_(listener), fifo_(fifo), stream_(stream), sector_count_(imageSectors) {}
+
+  void Announce(WriteAction action) {
+    WriteStatus status;
+    status.action = action;
+    Send(status);
+  }
+
+  void Starting() {
+    start_ = Clock::now();
+    if (!spawning_sent_) Announce(WriteAction::kInitializingHardware);
+    spawning_sent_ = true;
+  }
+
+  void Writing(const burn::burn_progress& p) {
+    if (p.sectors > 0) {
+      start_lba_ = p.start_sector;
+      sector_count_ = p.sectors;
+    }
+    int32_t written = std::clamp(p.sector, 0, sector_count_);
+    if (written == written_ && writing_sent_) return;
+    written_ = written;
+    SendWriting();
+  }
+
+  // A fast write may never show its writing state: the last step still has to be reported.
+  void WroteAll() {
+    if (written_ < sector_count_ || !writing_sent_) {
+      written_ = sector_count_;
+      SendWriting();
+    }
+  }
+
+  void Finalizing() {
+    if (finalizing_sent_) return;
+    finalizing_sent_ = true;
+    WriteStatus status = Times(WriteAction::kFinalization, 1.0);
+    Send(status);
+  }
+
+ private:
+  void SendWriting() {
+    writing_sent_ = true;
+    double done = sector_count_ > 0 ? static_cast<double>(written_) / sector_count_ : 0.0;
+    WriteStatus status = Times(WriteAction::kWritingData, done);
+    status.startLba = start_lba_;
+    status.sectorCount = sector_count_;
+    int32_t last = start_lba_ + std::max(written_, 1) - 1;
+    status.lastWrittenLba = last;
+    auto read = static_cast<int32_t>(stream_.BytesRead() / kSectorBytes);
+    status.lastReadLba = start_lba_ + std::clamp(read, 1, std::max(sector_count_, 1)) - 1;
+    FillBuffer(status);
+    Send(status);
+  }
+
+  WriteStatus Times(WriteAction action, double done) const {
+    WriteStatus status;
+    status.action = action;
+    double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+    double remaining = done > 0.0 ? elapsed * (1.0 - done) / done : 0.0;
+    status.elapsedSeconds = static_cast<int32_t>(elapsed);
+    status.remainingSeconds = static_cast<int32_t>(remaining + 0.5);
+    status.totalSeconds = status.elapsedSeconds + status.remainingSeconds;
+    return status;
+  }
+
+  void FillBuffer(WriteStatus& status) const {
+    int size = 0;
+    int free_bytes = 0;
+    char* text = nullptr;
+    if (burn::burn_fifo_inquire_status(fifo_, &size, &free_bytes, &text) < 0) return;
+    status.totalBufferBytes = size;
+    status.freeBufferBytes = free_bytes;
+    status.usedBufferBytes = size - free_bytes;
+  }
+
+  void Send(const WriteStatus& status) {
+    if (listener_) listener_(status);
+  }
+
+  const WriteListener& listener_;
+  burn::burn_source* fifo_;
+  StreamSource& stream_;
+  Clock::time_point start_ = Clock::now();
+  int32_t start_lba_ = 0;
+  int32_t sector_count_;
+  int32_t written_ = 0;
+  bool spawning_sent_ = false;
+  bool writing_sent_ = false;
+  bool finalizing_sent_ = false;
+};
+
+bool IsClosingState(burn::burn_drive_status state) {
+  return state == burn::BURN_DRIVE_WRITING_LEADOUT || state == burn::BURN_DRIVE_CLOSING_TRACK ||
+         state == burn::BURN_DRIVE_CLOSING_SESSION;
+}
+
+burn::burn_write_opts* MakeOptions(burn::burn_drive* drive, burn::burn_disc* disc,
+                                   const WriteSettings& settings, std::string* error) {
+  burn::burn_write_opts* options = burn::burn_write_opts_new(drive);
+  if (options == nullptr) return nullptr;
+  burn::burn_write_opts_set_perform_opc(options, 0);
+  burn::burn_write_opts_set_multi(options, settings.leaveAppendable ? 1 : 0);
+  burn::burn_write_opts_set_underrun_proof(options, 1);
+  // Image files: one fsync at the end instead of every 16 MiB.
+  burn::burn_write_opts_set_stdio_fsync(options, 1);
+  char reasons[BURN_REASONS_LEN] = {};
+  if (burn::burn_write_opts_auto_write_type(options, disc, reasons, 0) == burn::BURN_WRITE_NONE ||
+      burn::burn_precheck_write(options, disc, reasons, 0) != 1) {
+    *error = reasons;
+    burn::burn_write_opts_free(options);
+    return nullptr;
+  }
+  return options;
+}
+
+}  // namespace
+
+HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSettings& settings,
+                   const WriteListener& listener, const std::atomic<bool>& cancel,
+                   std::string* error) {
+  auto image_sectors = static_cast<int32_t>(image.TotalBytes() / kSectorBytes);
+  StreamSource* stream = nullptr;
+  burn::burn_source* source = StreamSource::Create(image, &stream);
+  burn::burn_source* fifo = burn::burn_fifo_source_new(source, kSectorBytes, kFifoChunks, 1);
+  burn::burn_source_free(source);  // the fifo holds it now
+  if (fifo == nullptr) {
+    *error = burnlib::DrainMessages();
+    return kRecorderFailure;
+  }
+
+  ProgressReporter progress(listener, fifo, *stream, image_sectors);
+  progress.Announce(WriteAction::kValidatingMedia);
+  HRESULT result = 0;
+  {
+    DiscLayout layout(fifo);
+    std::string reasons;
+    burn::burn_write_opts* options = MakeOptions(drive, layout.disc(), settings, &reasons);
+    if (options == nullptr) {
+      *error = reasons + burnlib::DrainMessages();
+      stream->Detach();
+      burn::burn_source_free(fifo);
+      return kMediaNotSupported;
+    }
+
+    progress.Starting();
+    burn::burn_disc_write(options, layout.disc());
+    bool cancel_sent = false;
+    for (;;) {
+      burn::burn_progress p{};
+      burn::burn_drive_status state = burn::burn_drive_get_status(drive, &p);
+      if (state == burn::BURN_DRIVE_IDLE) break;
+      if (cancel && !cancel_sent) {
+        burn::burn_drive_cancel(drive);
+        cancel_sent = true;
+      }
+      if (state == burn::BURN_DRIVE_WRITING || state == burn::BURN_DRIVE_WRITING_SYNC)
+        progress.Writing(p);
+      else if (IsClosingState(state))
+        progress.Finalizing();
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    burn::burn_write_opts_free(options);
+
+    bool wrote_well = burn::burn_drive_wrote_well(drive) == 1;
+    std::string messages = burnlib::DrainMessages();
+    stream->Detach();
+    if (cancel || cancel_sent) {
+      result = kRequestCancelled;
+    } else if (stream->Failed()) {
+      result = stream->Failure();
+      *error = stream->FailureText();
+    } else if (!wrote_well) {
+      result = kRecorderFailure;
+      *error = messages.empty() ? "The drive did not write the image completely." : messages;
+    } else {
+      progress.WroteAll();
+      progress.Finalizing();
+      progress.Announce(WriteAction::kCompleted);
+    }
+  }
+  burn::burn_source_free(fifo);
+  return result;
+}
+
+}  // namespace ziduvo::mastering::burnlib

@@ -1,0 +1,62 @@
+#include "platform/mastering/recorder/image_recorder_config.h"
+
+#include <cstdlib>
+
+#include "app/paths.h"
+#include "app/profile.h"
+#include "platform/mastering/recorder/media_types.h"
+
+namespace ziduvo::mastering {
+
+namespace {
+
+constexpr size_t kSectionChars = 32767;
+
+std::string_view Trim(std::string_view text) {
+  size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  size_t end = text.find_last_not_of(" \t");
+  return text.substr(begin, end - begin + 1);
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
+}
+
+std::string ResolvePath(std::string_view path) {
+  if (path.starts_with("~/")) return HomeFolder() + std::string(path.substr(1));
+  if (path.starts_with("/")) return std::string(path);
+  return paths::DataFolder() + std::string(path);
+}
+
+}  // namespace
+
+bool ParseImageRecorderLine(std::string_view name, std::string_view value, ImageRecorderConfig* out) {
+  size_t comma = value.find(',');
+  if (comma == std::string_view::npos) return false;
+  auto type = media::FromConfigName(Trim(value.substr(0, comma)));
+  std::string_view path = Trim(value.substr(comma + 1));
+  if (!type || path.empty() || path == "~/" || Trim(name).empty()) return false;
+  out->name = std::string(Trim(name));
+  out->mediaType = *type;
+  out->path = ResolvePath(path);
+  return true;
+}
+
+std::vector<ImageRecorderConfig> ReadImageRecorders(const std::string& configFile) {
+  std::vector<ImageRecorderConfig> recorders;
+  for (const std::string& line : profile::ReadSection(configFile, kImageRecordersSection, kSectionChars)) {
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    ImageRecorderConfig config;
+    std::string_view text = line;
+    if (!ParseImageRecorderLine(text.substr(0, equals), text.substr(equals + 1), &config)) continue;
+    bool listed = false;
+    for (const ImageRecorderConfig& r : recorders) listed = listed || r.path == config.path;
+    if (!listed) recorders.push_back(std::move(config));
+  }
+  return recorders;
+}
+
+}  // namespace ziduvo::mastering
