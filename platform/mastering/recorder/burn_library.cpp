@@ -26,7 +26,7 @@ std::mutex& DriveListMutex() {
   return mutex;
 }
 
-std::string DrainMessages() {
+std::string DrainMessages(std::vector<int>* codes) {
   if (!Ready()) return {};
   std::string failures;
   int code = 0;
@@ -36,6 +36,7 @@ std::string DrainMessages() {
   int sorry = 0;
   burn::burn_text_to_sev(const_cast<char*>("SORRY"), &sorry, 0);
   while (burn::burn_msgs_obtain(const_cast<char*>("ALL"), &code, text, &os_errno, severity) == 1) {
+    if (codes != nullptr) codes->push_back(code);
     int level = 0;
     burn::burn_text_to_sev(severity, &level, 0);
     if (level < sorry) continue;

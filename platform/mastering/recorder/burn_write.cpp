@@ -168,6 +168,25 @@ burn::burn_write_opts* MakeOptions(burn::burn_drive* drive, burn::burn_disc* dis
   return options;
 }
 
+// Starts the write. libburn ends a job's thread only after the drive reads idle, so a write
+// right after another may be refused for a moment: that refusal is waited out.
+// Messages drained on the way are kept in `*messages`.
+bool StartWrite(burn::burn_drive* drive, burn::burn_write_opts* options, burn::burn_disc* disc,
+                std::string* messages) {
+  constexpr int kAttempts = 200;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    burn::burn_disc_write(options, disc);
+    burn::burn_progress p{};
+    if (burn::burn_drive_get_status(drive, &p) != burn::BURN_DRIVE_IDLE) return true;
+    std::vector<int> codes;
+    *messages = burnlib::DrainMessages(&codes);
+    // Otherwise it ended already, or was refused for good: the outcome tells which.
+    if (std::find(codes.begin(), codes.end(), burnlib::kDriveStillBusy) == codes.end()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 }  // namespace
 
 HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSettings& settings,
@@ -198,7 +217,14 @@ HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSetti
     }
 
     progress.Starting();
-    burn::burn_disc_write(options, layout.disc());
+    std::string start_messages;
+    if (!StartWrite(drive, options, layout.disc(), &start_messages)) {
+      *error = start_messages;
+      burn::burn_write_opts_free(options);
+      stream->Detach();
+      burn::burn_source_free(fifo);
+      return kRecorderFailure;
+    }
     bool cancel_sent = false;
     for (;;) {
       burn::burn_progress p{};
@@ -217,14 +243,14 @@ HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSetti
     burn::burn_write_opts_free(options);
 
     bool wrote_well = burn::burn_drive_wrote_well(drive) == 1;
-    std::string messages = burnlib::DrainMessages();
+    std::string messages = start_messages + burnlib::DrainMessages();
     stream->Detach();
     if (cancel || cancel_sent) {
       result = kRequestCancelled;
     } else if (stream->Failed()) {
       result = stream->Failure();
       *error = stream->FailureText();
-    } else if (!wrote_well) {
+    } else if (!wrote_well || stream->BytesRead() != image.TotalBytes()) {
       result = kRecorderFailure;
       *error = messages.empty() ? "The drive did not write the image completely." : messages;
     } else {
