@@ -1,0 +1,126 @@
+#include "disc/recorders.h"
+
+#include <array>
+#include <string_view>
+
+#include "disc/disc_format_data.h"
+#include "disc/disc_recorder.h"
+#include "tools/deploy_transcoder.h"
+
+namespace ziduvo::disc {
+
+namespace {
+
+constexpr uint64_t kLogicalBlockBytes = 2048;
+
+struct MediaName {
+  std::string_view name;
+  bool MediaClasses::*flag;
+};
+
+// By media type value 0..19; 0 and 12 set no class.
+constexpr std::array<MediaName, 20> kMediaNames{{
+    {"Unknown Media Type", nullptr},
+    {"CD-ROM or CD-R/RW media", &MediaClasses::cd},
+    {"CD-R", &MediaClasses::cd},
+    {"CD-RW", &MediaClasses::cd},
+    {"DVD ROM", &MediaClasses::dvd},
+    {"DVD-RAM", &MediaClasses::dvd},
+    {"DVD+R", &MediaClasses::dvd},
+    {"DVD+RW", &MediaClasses::dvd},
+    {"DVD+R Dual Layer", &MediaClasses::dvdDualLayer},
+    {"DVD-R", &MediaClasses::dvd},
+    {"DVD-RW", &MediaClasses::dvd},
+    {"DVD-R Dual Layer", &MediaClasses::dvdDualLayer},
+    {"random-access writes", nullptr},
+    {"DVD+RW DL", &MediaClasses::dvdDualLayer},
+    {"HD DVD-ROM", &MediaClasses::hdDvd},
+    {"HD DVD-R", &MediaClasses::hdDvd},
+    {"HD DVD-RAM", &MediaClasses::hdDvd},
+    {"Blu-ray DVD (BD-ROM)", &MediaClasses::bluRay},
+    {"Blu-ray media", &MediaClasses::bluRay},
+    {"Blu-ray Rewritable media", &MediaClasses::bluRay},
+}};
+
+std::string JoinVolumePaths(const DiscRecorder& recorder) {
+  std::string joined;
+  for (size_t i = 0; i < recorder.VolumePathCount(); ++i) {
+    if (i > 0) joined += ',';
+    joined += recorder.GetVolumePath(i);
+  }
+  return joined;
+}
+
+}  // namespace
+
+void EnumerateRecorders(std::vector<RecorderEntry>* recorders) {
+  recorders->clear();
+  tools::DeployTranscoder();
+  std::vector<std::string> ids = mastering::CurrentRecorderService().RecorderIds();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i].empty()) continue;
+    DiscRecorder recorder;
+    if (!recorder.Initialize(ids[i])) continue;
+    std::string name = JoinVolumePaths(recorder) + " [" + recorder.GetProductId() + "]";
+    if (name.find("Virtual") != std::string::npos) continue;
+    recorders->push_back({static_cast<int32_t>(i), std::move(name), ids[i]});
+  }
+}
+
+std::string GetMediaTypeName(int32_t mediaType, MediaClasses* classes) {
+  if (mediaType < 0 || mediaType >= static_cast<int32_t>(kMediaNames.size())) mediaType = 0;
+  const MediaName& entry = kMediaNames[static_cast<size_t>(mediaType)];
+  if (entry.flag != nullptr) classes->*entry.flag = true;
+  return std::string(entry.name);
+}
+
+int QuerySupportedMedia(const std::string& uniqueId, MediaClasses* classes,
+                        std::vector<MediaCapacity>* capacities, std::string* description) {
+  *classes = {};
+  capacities->clear();
+  std::string names;
+  DiscRecorder recorder;
+  if (!recorder.Initialize(uniqueId)) return kToolStartFailed;
+  CDiscFormatData writer;
+  if (!writer.Initialize(&recorder, kClientName)) return kToolStartFailed;
+  for (int32_t type : writer.SupportedMediaTypes()) {
+    if (!names.empty()) names += ", ";
+    names += GetMediaTypeName(type, classes);
+  }
+  if (description != nullptr) *description = names;
+  if (classes->dvd) capacities->push_back({kDvdCapacityBytes, "4.7GB DVD Media"});
+  if (classes->dvdDualLayer) capacities->push_back({kDualLayerDvdCapacityBytes, "8.5GB Dual-Layer DVD"});
+  // Without this a CD-only recorder has no choice to select and can never burn.
+  if (capacities->empty() && classes->cd) capacities->push_back({kCdCapacityBytes, "700MB CD Media"});
+  return 0;
+}
+
+uint64_t GetMediaCapacityBytes(const std::string& uniqueId) {
+  DiscRecorder recorder;
+  if (!recorder.Initialize(uniqueId)) return 0;
+  CDiscFormatData writer;
+  if (!writer.Initialize(&recorder, kClientName)) return 0;
+  uint32_t sectors = 0;
+  if (writer.TotalSectorsOnMedia(&sectors) != 0) return 0;
+  return static_cast<uint64_t>(sectors) * kLogicalBlockBytes;
+}
+
+bool FitsOnMedia(uint64_t bytes, const std::string& uniqueId) {
+  uint64_t capacity = GetMediaCapacityBytes(uniqueId);
+  return bytes + kFitReserveBytes < capacity;
+}
+
+int CheckMediaBlank(const std::string& uniqueId) {
+  DiscRecorder recorder;
+  if (!recorder.Initialize(uniqueId)) return 2;
+  bool blank = false;
+  if (recorder.recorder()->IsMediaBlank(&blank) != 0) return 2;
+  return blank ? 0 : 1;
+}
+
+void QuickEraseMedia(const std::string& uniqueId) {
+  DiscRecorder recorder;
+  if (recorder.Initialize(uniqueId)) recorder.recorder()->QuickErase();
+}
+
+}  // namespace ziduvo::disc
