@@ -3,11 +3,14 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -113,25 +116,28 @@ std::string SectionOf(const std::string& expression, const std::string& code) {
   return std::regex_search(code, m, binding) ? m[1].str() : std::string();
 }
 
+using MatchVisitor = std::function<void(const std::smatch&)>;
+
+void ForEachMatch(const std::string& text, const std::regex& pattern, const MatchVisitor& visit) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) visit(*it);
+}
+
 void ScanSource(const fs::path& root, const fs::path& file, std::vector<TextUse>* uses) {
   const std::string code = BlankComments(ReadAll(file));
+  auto where = [&](const std::smatch& m) { return Where(root, file, code, static_cast<size_t>(m.position())); };
 
   static const std::regex idLiteral(R"re("(MSG\d{4})")re");
-  for (auto it = std::sregex_iterator(code.begin(), code.end(), idLiteral); it != std::sregex_iterator(); ++it)
-    uses->push_back({"Messages", (*it)[1].str(), Where(root, file, code, it->position())});
+  ForEachMatch(code, idLiteral, [&](const std::smatch& m) { uses->push_back({"Messages", m[1].str(), where(m)}); });
 
   static const std::regex sectionCall(R"re(\b(?:applySection|section)\s*\(\s*"(\w+)")re");
-  for (auto it = std::sregex_iterator(code.begin(), code.end(), sectionCall); it != std::sregex_iterator(); ++it)
-    uses->push_back({(*it)[1].str(), "", Where(root, file, code, it->position())});
+  ForEachMatch(code, sectionCall, [&](const std::smatch& m) { uses->push_back({m[1].str(), "", where(m)}); });
 
   static const std::regex textCall(R"(\btext\s*\()");
-  for (auto it = std::sregex_iterator(code.begin(), code.end(), textCall); it != std::sregex_iterator(); ++it) {
-    size_t open = static_cast<size_t>(it->position() + it->length() - 1);
-    std::vector<std::string> args = CallArguments(code, open);
-    if (args.size() != 2) continue;
-    std::string key = LiteralKey(args[1]);
-    if (!key.empty()) uses->push_back({SectionOf(args[0], code), key, Where(root, file, code, it->position())});
-  }
+  ForEachMatch(code, textCall, [&](const std::smatch& m) {
+    std::vector<std::string> args = CallArguments(code, static_cast<size_t>(m.position() + m.length() - 1));
+    std::string key = args.size() == 2 ? LiteralKey(args[1]) : std::string();
+    if (!key.empty()) uses->push_back({SectionOf(args[0], code), key, where(m)});
+  });
 }
 
 // The language section applied to the window a description belongs to; empty when no section
@@ -148,21 +154,24 @@ std::string SectionOfDescription(const std::string& fileName) {
   return it == popups.end() ? std::string() : it->second;
 }
 
+// A named control whose default text is wording to translate, not live data.
 bool ShowsWording(const tinyxml2::XMLElement& element) {
   static const std::set<std::string> liveDataClasses = {"Edit", "RichEdit", "Combo"};
   static const std::set<std::string> liveDataNames = {"LblCurCapacity", "LblMaxCapacity", "LblFilePath"};
   const char* text = element.Attribute("text");
   const char* name = element.Attribute("name");
   if (!text || !name || liveDataClasses.count(element.Name()) || liveDataNames.count(name)) return false;
-  return std::any_of(text, text + std::char_traits<char>::length(text), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  const std::string_view wording = text;
+  return std::any_of(wording.begin(), wording.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
 void ScanElement(const tinyxml2::XMLElement& element, const std::string& section, const std::string& where,
                  std::vector<TextUse>* uses) {
   for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-    std::string value = a->Value();
-    for (auto it = std::sregex_iterator(value.begin(), value.end(), kMessageId); it != std::sregex_iterator(); ++it)
-      uses->push_back({"Messages", it->str(), where + " " + element.Name() + "@" + a->Name()});
+    const std::string value = a->Value();
+    ForEachMatch(value, kMessageId, [&](const std::smatch& m) {
+      uses->push_back({"Messages", m.str(), where + " " + element.Name() + "@" + a->Name()});
+    });
   }
   if (!section.empty() && ShowsWording(element))
     uses->push_back({section, element.Attribute("name"), where + " " + element.Name() + " text"});
