@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/status.h"
+#include "disc/disc_format_data.h"
+#include "disc/disc_recorder.h"
+#include "disc/format_data_event.h"
+#include "disc/write_progress.h"
+#include "platform/mastering/image_stream.h"
+
+// Writing a data disc: the burn worker's one call.
+namespace ziduvo::disc {
+
+struct BurnTarget {
+  std::string uniqueId;  // the recorder
+  bool eject = true;     // eject after a successful write
+  bool closeMedia = true;
+  NotificationWindow window;  // hears every write step; may be empty
+};
+
+// Builds the image for the disc in the drive (its physical media type given); 0 and the
+// stream, or the builder's failure.
+using ImageBuilder =
+    std::function<HRESULT(int32_t mediaType, std::unique_ptr<mastering::ImageStream>* image)>;
+
+// Opens the recorder, takes it exclusively, sets up its writer, builds the image, writes it
+// with the window hearing each step, ejects after success and lets the recorder go on every
+// path. Returns 0; 87 when the recorder or its writer cannot be set up (nothing is built then);
+// the builder's failure (nothing is written); or the write's failure: 0xC0AA0405 not blank,
+// 0xC0AA0406 media not supported, 0xC0AA0002 cancelled, others as they come.
+HRESULT BurnImage(const BurnTarget& target, const ImageBuilder& build);
+
+}  // namespace ziduvo::disc
