@@ -195,6 +195,7 @@ HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSetti
   auto image_sectors = static_cast<int32_t>(image.TotalBytes() / kSectorBytes);
   StreamSource* stream = nullptr;
   burn::burn_source* source = StreamSource::Create(image, &stream);
+  if (source == nullptr) return kRecorderFailure;
   burn::burn_source* fifo = burn::burn_fifo_source_new(source, kSectorBytes, kFifoChunks, 1);
   burn::burn_source_free(source);  // the fifo holds it now
   if (fifo == nullptr) {

@@ -2,7 +2,7 @@
 
 #include <libburn/libburn.h>
 
-#include <cstring>
+#include <cstdlib>
 
 namespace ziduvo::mastering::burnlib {
 
@@ -11,7 +11,9 @@ StreamSource* Self(burn::burn_source* source) { return static_cast<StreamSource*
 }  // namespace
 
 burn::burn_source* StreamSource::Create(ImageStream& image, StreamSource** handle) {
-  auto* source = new burn::burn_source{};
+  // libburn frees the struct itself, with free().
+  auto* source = static_cast<burn::burn_source*>(std::calloc(1, sizeof(burn::burn_source)));
+  if (source == nullptr) return nullptr;
   auto* self = new StreamSource(image);
   source->refcount = 1;
   source->read = nullptr;  // version 1: read_xt does the reading

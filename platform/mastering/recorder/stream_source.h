@@ -20,7 +20,7 @@ namespace ziduvo::mastering::burnlib {
 class StreamSource {
  public:
   // A new libburn source (reference count 1) reading `image`; `*handle` receives the object
-  // that reports on it. Free the source with burn_source_free.
+  // that reports on it. Free the source with burn_source_free. Null when out of memory.
   static burn::burn_source* Create(ImageStream& image, StreamSource** handle);
 
   uint64_t BytesRead() const { return bytes_read_.load(); }
