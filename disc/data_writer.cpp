@@ -2,15 +2,23 @@
 
 namespace ziduvo::disc {
 
-HRESULT BurnImage(const BurnTarget& target, const ImageBuilder& build) {
+HRESULT BurnImage(const BurnTarget& target, const ImageBuilder& build, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
   // The recorder's destructor releases exclusive access on every path out of here.
   DiscRecorder recorder;
-  if (!recorder.Initialize(target.uniqueId)) return kToolStartFailed;
+  if (!recorder.Initialize(target.uniqueId)) {
+    *error = recorder.lastError();
+    return kToolStartFailed;
+  }
   // Taken for the whole job; a recorder held elsewhere refuses the write itself.
   recorder.AcquireExclusiveAccess(kClientName);
 
   CDiscFormatData writer;
-  if (!writer.Initialize(&recorder, kClientName)) return kToolStartFailed;
+  if (!writer.Initialize(&recorder, kClientName)) {
+    *error = writer.lastError();
+    return kToolStartFailed;
+  }
   int32_t media_type = 0;
   writer.CurrentPhysicalMediaType(&media_type);
 
@@ -26,6 +34,7 @@ HRESULT BurnImage(const BurnTarget& target, const ImageBuilder& build) {
     writer.SetForceMediaToBeClosed(target.closeMedia);
     result = writer.Write(*image);
   }
+  if (result != 0) *error = writer.lastError();
   if (result == 0 && target.eject) recorder.EjectMedia();
   return result;
 }

@@ -30,7 +30,8 @@ using ImageBuilder =
 // with the window hearing each step, ejects after success and lets the recorder go on every
 // path. Returns 0; 87 when the recorder or its writer cannot be set up (nothing is built then);
 // the builder's failure (nothing is written); or the write's failure: 0xC0AA0405 not blank,
-// 0xC0AA0406 media not supported, 0xC0AA0002 cancelled, others as they come.
-HRESULT BurnImage(const BurnTarget& target, const ImageBuilder& build);
+// 0xC0AA0406 media not supported, 0xC0AA0002 cancelled, others as they come. `error`, if
+// given, receives the recorder's own words about a failure.
+HRESULT BurnImage(const BurnTarget& target, const ImageBuilder& build, std::string* error = nullptr);
 
 }  // namespace ziduvo::disc

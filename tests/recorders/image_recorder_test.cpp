@@ -154,8 +154,8 @@ TEST(ImageRecorderConfigTest, ReadsTheLinesItUnderstands) {
                         "Bad media=DVD-ROM,/tmp/rom.iso\n"
                         "No path=CD-R,\n"
                         "Twice=CD-RW,/tmp/x y/bd.iso\n";
-  setenv("HOME", "/home/tester", 1);
-  setenv("XDG_DATA_HOME", "/data", 1);
+  testing::ScopedEnv home("HOME", "/home/tester");
+  testing::ScopedEnv data("XDG_DATA_HOME", "/data");
   auto recorders = ReadImageRecorders(ini);
   ASSERT_EQ(recorders.size(), 3u);
   EXPECT_EQ(recorders[0].name, "Image Recorder");

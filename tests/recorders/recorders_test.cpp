@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "disc/disc_recorder.h"
 #include "platform/mastering/recorder/media_types.h"
 #include "tests/recorders/simulated_recorder.h"
+#include "tests/recorders/test_streams.h"
 
 namespace ziduvo::disc {
 namespace {
@@ -29,6 +34,33 @@ TEST(EnumerateRecordersTest, SkipsUnreadableUnopenableAndVirtualRecordersKeeping
   EXPECT_EQ(recorders[0].uniqueId, "sim-a");
   EXPECT_EQ(recorders[1].index, 4);
   EXPECT_EQ(recorders[1].displayName, "/dev/sr1,/media/my disc/ [Q]");
+}
+
+TEST(EnumerateRecordersTest, DeploysARunnableTranscoderFirst) {
+  testing::TempFolder data("deploy");
+  testing::ScopedEnv xdg("XDG_DATA_HOME", data.path());
+  std::string tool = data.path() + "Tarnwell CD Ziduvo/tool.exe";
+  std::filesystem::create_directories(data.path() + "Tarnwell CD Ziduvo");
+  std::ofstream(tool) << "stale copy";
+
+  SimulatedService service;
+  std::vector<RecorderEntry> recorders;
+  EnumerateRecorders(&recorders);
+
+  std::ifstream in(tool, std::ios::binary);
+  std::string first_line;
+  std::getline(in, first_line);
+  EXPECT_EQ(first_line, "#!/bin/sh");
+  auto perms = std::filesystem::status(tool).permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+  std::string command = "'" + tool + "' -hide_banner -version";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[256] = {};
+  ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(std::string(line).rfind("ffmpeg version", 0), 0u) << line;
+  EXPECT_FALSE(std::filesystem::exists(tool + ".part"));
 }
 
 TEST(EnumerateRecordersTest, NoRecordersGiveAnEmptyList) {
