@@ -1,0 +1,90 @@
+#include "platform/winsys/ui_thread.h"
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace ziduvo::winsys {
+
+namespace {
+
+std::atomic<std::thread::id> g_uiThread{};
+
+struct MainLoopState {
+  GMainLoop* loop = nullptr;
+  int code = 0;
+};
+MainLoopState g_mainLoop;
+
+gboolean RunTask(gpointer data) {
+  auto* task = static_cast<std::function<void()>*>(data);
+  (*task)();
+  return G_SOURCE_REMOVE;
+}
+
+void DeleteTask(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+bool OpenDisplay(std::string& error) {
+  MarkUiThread();
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* name = g_getenv("DISPLAY");
+    error = std::string("cannot open display") + (name ? std::string(" '") + name + "'" : "") +
+            ": a graphical session (X11 or Wayland) is needed";
+    return false;
+  }
+  return true;
+}
+
+void MarkUiThread() { g_uiThread.store(std::this_thread::get_id()); }
+
+bool IsUiThread() {
+  std::thread::id ui = g_uiThread.load();
+  return ui == std::thread::id{} || ui == std::this_thread::get_id();
+}
+
+void RunOnUiThread(std::function<void()> task) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, RunTask, new std::function<void()>(std::move(task)), DeleteTask);
+}
+
+void RunOnUiThreadAndWait(const std::function<void()>& task) {
+  if (IsUiThread()) {
+    task();
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  RunOnUiThread([&] {
+    task();
+    std::lock_guard lock(mutex);
+    finished = true;
+    done.notify_one();
+  });
+  std::unique_lock lock(mutex);
+  done.wait(lock, [&] { return finished; });
+}
+
+int RunMainLoop() {
+  g_mainLoop.loop = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(g_mainLoop.loop);
+  g_main_loop_unref(g_mainLoop.loop);
+  g_mainLoop.loop = nullptr;
+  return g_mainLoop.code;
+}
+
+void QuitMainLoop(int code) {
+  g_mainLoop.code = code;
+  if (g_mainLoop.loop) g_main_loop_quit(g_mainLoop.loop);
+}
+
+void DrainPendingEvents() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+}  // namespace ziduvo::winsys

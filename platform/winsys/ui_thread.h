@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// The user-interface thread and its GLib main context. Everything that touches GTK runs on
+// this thread; other threads hand work to it with the functions below.
+namespace ziduvo::winsys {
+
+// Opens the display (GTK init) and marks the calling thread as the user-interface thread.
+// On failure returns false and sets `error` to one line saying why.
+bool OpenDisplay(std::string& error);
+
+// Marks the calling thread as the user-interface thread without opening a display (headless
+// painting, tests that only run the main context).
+void MarkUiThread();
+
+// True on the user-interface thread, and on every thread while none has been marked.
+bool IsUiThread();
+
+// Queues `task` to run on the user-interface thread on a later iteration of its main context.
+void RunOnUiThread(std::function<void()> task);
+
+// Runs `task` on the user-interface thread and waits until it has returned; runs it at once
+// when called on that thread.
+void RunOnUiThreadAndWait(const std::function<void()>& task);
+
+// Runs the process's main loop until QuitMainLoop; returns the code given to it.
+int RunMainLoop();
+void QuitMainLoop(int code);
+
+// Runs pending main-context work without blocking (tests).
+void DrainPendingEvents();
+
+}  // namespace ziduvo::winsys
