@@ -187,81 +187,86 @@ bool StartWrite(burn::burn_drive* drive, burn::burn_write_opts* options, burn::b
   return false;
 }
 
+// Polls the running write until the drive is idle, reporting its steps and passing a cancel on.
+void FollowWrite(burn::burn_drive* drive, const std::atomic<bool>& cancel, ProgressReporter& progress) {
+  for (;;) {
+    burn::burn_progress p{};
+    burn::burn_drive_status state = burn::burn_drive_get_status(drive, &p);
+    if (state == burn::BURN_DRIVE_IDLE) return;
+    // Repeated: libburn ignores a cancel while the job is still spawning.
+    if (cancel) burn::burn_drive_cancel(drive);
+    if (state == burn::BURN_DRIVE_WRITING || state == burn::BURN_DRIVE_WRITING_SYNC)
+      progress.Writing(p);
+    else if (IsClosingState(state))
+      progress.Finalizing();
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+struct SourceRelease {
+  StreamSource* stream;
+  burn::burn_source* fifo;
+  ~SourceRelease() {
+    stream->Detach();
+    burn::burn_source_free(fifo);
+  }
+};
+
 }  // namespace
 
 HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSettings& settings,
                    const WriteListener& listener, const std::atomic<bool>& cancel,
                    std::string* error) {
-  auto image_sectors = static_cast<int32_t>(image.TotalBytes() / kSectorBytes);
   StreamSource* stream = nullptr;
   burn::burn_source* source = StreamSource::Create(image, &stream);
   if (source == nullptr) return kRecorderFailure;
   burn::burn_source* fifo = burn::burn_fifo_source_new(source, kSectorBytes, kFifoChunks, 1);
   burn::burn_source_free(source);  // the fifo holds it now
   if (fifo == nullptr) {
+    stream->Detach();
     *error = burnlib::DrainMessages();
     return kRecorderFailure;
   }
+  // libburn may read on after we return: the stream is cut off first, then the fifo let go.
+  SourceRelease release{stream, fifo};
 
-  ProgressReporter progress(listener, fifo, *stream, image_sectors);
+  ProgressReporter progress(listener, fifo, *stream, static_cast<int32_t>(image.TotalBytes() / kSectorBytes));
   progress.Announce(WriteAction::kValidatingMedia);
-  HRESULT result = 0;
-  {
-    DiscLayout layout(fifo);
-    std::string reasons;
-    burn::burn_write_opts* options = MakeOptions(drive, layout.disc(), settings, &reasons);
-    if (options == nullptr) {
-      *error = reasons + burnlib::DrainMessages();
-      stream->Detach();
-      burn::burn_source_free(fifo);
-      return kMediaNotSupported;
-    }
+  if (cancel) return kRequestCancelled;
 
-    progress.Starting();
-    std::string start_messages;
-    if (!StartWrite(drive, options, layout.disc(), &start_messages)) {
-      *error = start_messages;
-      burn::burn_write_opts_free(options);
-      stream->Detach();
-      burn::burn_source_free(fifo);
-      return kRecorderFailure;
-    }
-    bool cancel_sent = false;
-    for (;;) {
-      burn::burn_progress p{};
-      burn::burn_drive_status state = burn::burn_drive_get_status(drive, &p);
-      if (state == burn::BURN_DRIVE_IDLE) break;
-      if (cancel && !cancel_sent) {
-        burn::burn_drive_cancel(drive);
-        cancel_sent = true;
-      }
-      if (state == burn::BURN_DRIVE_WRITING || state == burn::BURN_DRIVE_WRITING_SYNC)
-        progress.Writing(p);
-      else if (IsClosingState(state))
-        progress.Finalizing();
-      std::this_thread::sleep_for(kPollInterval);
-    }
-    burn::burn_write_opts_free(options);
-
-    bool wrote_well = burn::burn_drive_wrote_well(drive) == 1;
-    std::string messages = start_messages + burnlib::DrainMessages();
-    stream->Detach();
-    if (cancel || cancel_sent) {
-      result = kRequestCancelled;
-    } else if (stream->Failed()) {
-      result = stream->Failure();
-      *error = stream->FailureText();
-    } else if (!wrote_well || stream->BytesRead() != image.TotalBytes()) {
-      result = kRecorderFailure;
-      *error = messages.empty() ? "The drive did not write the image completely." : messages;
-    } else {
-      progress.WroteAll();
-      progress.Finalizing();
-      progress.Announce(WriteAction::kCompleted);
-    }
+  DiscLayout layout(fifo);
+  std::string reasons;
+  burn::burn_write_opts* options = MakeOptions(drive, layout.disc(), settings, &reasons);
+  if (options == nullptr) {
+    *error = reasons + burnlib::DrainMessages();
+    return kMediaNotSupported;
   }
-  burn::burn_source_free(fifo);
-  return result;
+  progress.Starting();
+  std::string messages;
+  bool started = StartWrite(drive, options, layout.disc(), &messages);
+  if (started) FollowWrite(drive, cancel, progress);
+  burn::burn_write_opts_free(options);
+  if (!started) {
+    *error = messages;
+    return kRecorderFailure;
+  }
+
+  bool wrote_well = burn::burn_drive_wrote_well(drive) == 1;
+  messages += burnlib::DrainMessages();
+  stream->Detach();
+  if (cancel) return kRequestCancelled;
+  if (stream->Failed()) {
+    *error = stream->FailureText();
+    return stream->Failure();
+  }
+  if (!wrote_well || stream->BytesRead() != image.TotalBytes()) {
+    *error = messages.empty() ? "The drive did not write the image completely." : messages;
+    return kRecorderFailure;
+  }
+  progress.WroteAll();
+  progress.Finalizing();
+  progress.Announce(WriteAction::kCompleted);
+  return 0;
 }
 
 }  // namespace ziduvo::mastering::burnlib
