@@ -70,6 +70,26 @@ class GeneratedStream : public mastering::ImageStream {
   std::chrono::milliseconds delay_{0};
 };
 
+// The bytes of a file, as an image stream.
+class FileStream : public mastering::ImageStream {
+ public:
+  explicit FileStream(const std::string& path) : in_(path, std::ios::binary) {
+    std::error_code ec;
+    size_ = std::filesystem::file_size(path, ec);
+  }
+  uint64_t TotalBytes() const override { return size_; }
+  HRESULT Read(void* buffer, size_t size, size_t* done) override {
+    in_.read(static_cast<char*>(buffer), static_cast<std::streamsize>(size));
+    *done = static_cast<size_t>(in_.gcount());
+    return in_.bad() ? static_cast<HRESULT>(0x80004005) : 0;
+  }
+  std::string LastError() const override { return "read error"; }
+
+ private:
+  std::ifstream in_;
+  uint64_t size_ = 0;
+};
+
 // Whether the file at `path` holds exactly what `stream` yields from the start.
 inline bool FileMatches(const std::string& path, const GeneratedStream& stream) {
   std::ifstream in(path, std::ios::binary);

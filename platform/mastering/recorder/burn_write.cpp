@@ -193,9 +193,11 @@ void FollowWrite(burn::burn_drive* drive, const std::atomic<bool>& cancel, Progr
     burn::burn_progress p{};
     burn::burn_drive_status state = burn::burn_drive_get_status(drive, &p);
     if (state == burn::BURN_DRIVE_IDLE) return;
-    // Repeated: libburn ignores a cancel while the job is still spawning.
-    if (cancel) burn::burn_drive_cancel(drive);
-    if (state == burn::BURN_DRIVE_WRITING || state == burn::BURN_DRIVE_WRITING_SYNC)
+    if (cancel) {
+      // Repeated, because libburn ignores a cancel while the job is still spawning; the
+      // listener has had its say and hears nothing more.
+      burn::burn_drive_cancel(drive);
+    } else if (state == burn::BURN_DRIVE_WRITING || state == burn::BURN_DRIVE_WRITING_SYNC)
       progress.Writing(p);
     else if (IsClosingState(state))
       progress.Finalizing();

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "disc/data_writer.h"
+#include "disc/recorders.h"
+#include "platform/mastering/recorder/libburn_service.h"
+#include "tests/recorders/test_streams.h"
+
+// Burns through libburn's stdio: drives onto image recorders configured the way users do, and
+// reads the images back with tools that share no code with us.
+namespace ziduvo::disc {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+int RunQuietly(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Source files with the names people give them.
+std::vector<std::string> MakeSources(const std::string& folder) {
+  struct Source {
+    const char* name;
+    size_t size;
+  };
+  const Source sources[] = {{"01 – Ünïcödé Sóng.mp3", 3'000'001}, {"two words.mp3", 2048},
+                            {"empty.mp3", 0}, {"A very long file name of a live recording, remastered 2019.mp3", 70'000}};
+  std::vector<std::string> paths;
+  for (const Source& s : sources) {
+    std::string path = folder + s.name;
+    std::ofstream out(path, std::ios::binary);
+    for (size_t i = 0; i < s.size; ++i) out.put(static_cast<char>((i * 131 + s.size) & 0xff));
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+// Whether `extracted` holds every source file under its own name with the same bytes.
+void ExpectSameFiles(const std::vector<std::string>& sources, const std::string& extracted, const char* reader) {
+  for (const std::string& source : sources) {
+    fs::path copy = fs::path(extracted) / fs::path(source).filename();
+    ASSERT_TRUE(fs::exists(copy)) << reader << " lacks " << copy;
+    EXPECT_EQ(ReadAll(copy), ReadAll(source)) << reader << ": " << copy;
+  }
+}
+
+class RealBurnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(config_) << "[ImageRecorders]\n"
+                              "CD=CD-R,"   << folder_.path() << "discs/cd r.iso\n"
+                              "CDRW=CD-RW," << folder_.path() << "discs/cd rw.iso\n"
+                              "DVD=DVD+R,"  << folder_.path() << "discs/dvd+r.iso\n"
+                              "DVDRW=DVD+RW," << folder_.path() << "discs/dvd+rw.iso\n"
+                              "DVDR=DVD-R," << folder_.path() << "discs/dvd-r.iso\n"
+                              "DVDMRW=DVD-RW," << folder_.path() << "discs/dvd-rw.iso\n"
+                              "DL=DVD+R DL," << folder_.path() << "discs/dvd+r dl.iso\n"
+                              "BD=BD-R,"    << folder_.path() << "discs/bd-r.iso\n";
+    mastering::InstallRecorderService(&service_);
+    fs::create_directories(folder_.path() + "sources");
+    sources_ = MakeSources(folder_.path() + "sources/");
+  }
+  void TearDown() override { mastering::InstallRecorderService(nullptr); }
+
+  // The sources as a Joliet image, made the way the image builder will.
+  std::unique_ptr<mastering::ImageStream> SourceImage() {
+    std::string iso = folder_.path() + "source.iso";
+    if (!fs::exists(iso)) {
+      std::string command = "xorriso -outdev " + Quoted("stdio:" + iso) + " -rockridge off -joliet on";
+      for (const std::string& s : sources_) command += " -map " + Quoted(s) + " " + Quoted("/" + fs::path(s).filename().string());
+      EXPECT_EQ(RunQuietly(command), 0);
+    }
+    return std::make_unique<testing::FileStream>(iso);
+  }
+
+  HRESULT Burn(const std::string& uniqueId, NotificationWindow window = {},
+               std::unique_ptr<mastering::ImageStream> image = nullptr) {
+    BurnTarget target{uniqueId, true, true, std::move(window)};
+    return BurnImage(target, [&](int32_t, std::unique_ptr<mastering::ImageStream>* out) {
+      *out = image ? std::move(image) : SourceImage();
+      return 0;
+    });
+  }
+
+  void ExpectReadableBack(const std::string& image) {
+    std::string osirrox = folder_.path() + "osirrox/";
+    std::string sevenzip = folder_.path() + "7z/";
+    fs::remove_all(osirrox);
+    fs::remove_all(sevenzip);
+    ASSERT_EQ(RunQuietly("osirrox -indev " + Quoted("stdio:" + image) + " -extract / " + Quoted(osirrox)), 0);
+    ExpectSameFiles(sources_, osirrox, "osirrox");
+    ASSERT_EQ(RunQuietly("7z x -y -o" + Quoted(sevenzip) + " " + Quoted(image)), 0);
+    ExpectSameFiles(sources_, sevenzip, "7-Zip");
+  }
+
+  TempFolder folder_{"real-burn"};
+  std::string config_ = folder_.path() + "config.ini";
+  mastering::LibburnRecorderService service_{config_};
+  std::vector<std::string> sources_;
+};
+
+TEST_F(RealBurnTest, EveryMediaTypeBurnsReadsBackRefusesASecondBurnAndErases) {
+  std::vector<RecorderEntry> recorders;
+  EnumerateRecorders(&recorders);
+  ASSERT_EQ(recorders.size(), 8u);
+  EXPECT_EQ(recorders[0].displayName, folder_.path() + "discs/cd r.iso [CD]");
+  EXPECT_EQ(recorders[0].uniqueId, "stdio:" + folder_.path() + "discs/cd r.iso");
+  for (const RecorderEntry& r : recorders) {
+    SCOPED_TRACE(r.displayName);
+    std::string path = r.uniqueId.substr(6);
+    EXPECT_EQ(CheckMediaBlank(r.uniqueId), 0);
+    ASSERT_EQ(Burn(r.uniqueId), 0);
+    ExpectReadableBack(path);
+    EXPECT_EQ(CheckMediaBlank(r.uniqueId), 1);
+    EXPECT_EQ(Burn(r.uniqueId), mastering::kMediaNotBlank);
+    QuickEraseMedia(r.uniqueId);
+    EXPECT_EQ(CheckMediaBlank(r.uniqueId), 0);
+    EXPECT_EQ(fs::file_size(path), 0u);
+  }
+}
+
+TEST_F(RealBurnTest, MediaListsAndCapacitiesFollowTheConfiguredMedia) {
+  struct Case {
+    const char* file;
+    std::vector<uint64_t> capacities;
+    uint64_t discBytes;
+  };
+  const Case cases[] = {
+      {"cd r.iso", {kCdCapacityBytes}, 359'847ull * 2048},
+      {"dvd+r.iso", {kDvdCapacityBytes}, 2'295'104ull * 2048},
+      {"dvd+r dl.iso", {kDualLayerDvdCapacityBytes}, 4'173'824ull * 2048},
+      {"bd-r.iso", {}, 12'219'392ull * 2048},
+  };
+  for (const Case& c : cases) {
+    std::string id = "stdio:" + folder_.path() + "discs/" + c.file;
+    MediaClasses classes;
+    std::vector<MediaCapacity> capacities;
+    ASSERT_EQ(QuerySupportedMedia(id, &classes, &capacities), 0) << c.file;
+    std::vector<uint64_t> bytes;
+    for (const MediaCapacity& m : capacities) bytes.push_back(m.capacityBytes);
+    EXPECT_EQ(bytes, c.capacities) << c.file;
+    EXPECT_EQ(GetMediaCapacityBytes(id), c.discBytes) << c.file;
+  }
+  MediaClasses classes;
+  std::vector<MediaCapacity> capacities;
+  EXPECT_EQ(QuerySupportedMedia("stdio:/not/configured.iso", &classes, &capacities), 87);
+}
+
+TEST_F(RealBurnTest, AZeroAnswerCancelsTheWriteAndLeavesTheDiscBlank) {
+  std::string id = "stdio:" + folder_.path() + "discs/dvd+r.iso";
+  auto slow = std::make_unique<testing::GeneratedStream>(32 << 20);
+  slow->SlowDown(std::chrono::milliseconds(30));
+  int written_steps = 0;
+  HRESULT result = Burn(id, [&](int32_t action, const WriteProgress&) -> intptr_t {
+    if (action == 4) ++written_steps;
+    return action == 4 ? 0 : 1;
+  }, std::move(slow));
+  EXPECT_EQ(result, mastering::kRequestCancelled);
+  EXPECT_EQ(written_steps, 1) << "the write stops at the first cancelled step";
+  EXPECT_EQ(CheckMediaBlank(id), 0);
+}
+
+}  // namespace
+}  // namespace ziduvo::disc
