@@ -1,4 +1,6 @@
 #pragma once
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -127,7 +129,7 @@ class ScopedEnv {
 class TempFolder {
  public:
   explicit TempFolder(const std::string& name)
-      : path_(std::string(ZIDUVO_BUILD_DIR) + "/test-tmp/" + name + " ü/") {
+      : path_(std::string(ZIDUVO_BUILD_DIR) + "/test-tmp/" + name + " ü " + std::to_string(getpid()) + "/") {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
