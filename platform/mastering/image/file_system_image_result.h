@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "app/status.h"
+#include "platform/mastering/image_stream.h"
+
+namespace ziduvo::mastering {
+
+class ImageLayout;
+
+// The laid-out image: its size and as many independent streams over it as are asked for.
+// Every stream produces the image sequentially, reading each source file once, when it is
+// reached; nothing is staged. The result owns a snapshot of the tree, so the FileSystemImage
+// it came from may be changed or destroyed afterwards.
+class FileSystemImageResult {
+ public:
+  explicit FileSystemImageResult(std::shared_ptr<const ImageLayout> layout);
+  ~FileSystemImageResult();
+
+  uint32_t BlockSize() const;
+  uint64_t TotalBlocks() const;
+
+  // A new read-only stream positioned at the image's first byte.
+  HRESULT ImageStream(std::unique_ptr<mastering::ImageStream>* stream) const;
+
+ private:
+  std::shared_ptr<const ImageLayout> layout_;
+};
+
+}  // namespace ziduvo::mastering

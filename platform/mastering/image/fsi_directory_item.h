@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/status.h"
+#include "platform/mastering/image/file_source.h"
+
+namespace ziduvo::mastering {
+
+// One folder of the image tree. Names are UTF-8 as the user sees them; each file system
+// derives its own names from them when the image is laid out. Within a folder a name is
+// unique: a second item of the same name is refused with kFsiDuplicateName.
+class FsiDirectoryItem {
+ public:
+  struct File {
+    std::string name;
+    FileSource source;
+  };
+
+  explicit FsiDirectoryItem(std::string name, timespec modified = {});
+  FsiDirectoryItem(const FsiDirectoryItem&) = delete;
+  FsiDirectoryItem& operator=(const FsiDirectoryItem&) = delete;
+
+  // Adds a file under `name`. 0; kFsiInvalidName; kFsiDuplicateName.
+  HRESULT AddFile(std::string_view name, const FileSource& source);
+
+  // Adds an empty folder, or returns the folder of that name already here (so trees merge).
+  // `*folder` receives it. 0; kFsiInvalidName; kFsiDuplicateName when a file has the name.
+  HRESULT AddDirectory(std::string_view name, FsiDirectoryItem** folder, timespec modified = {});
+
+  // Adds everything below the folder `sourcePath`; with `includeBaseDirectory` the folder
+  // itself becomes a folder here, otherwise its contents land directly in this folder.
+  // Symbolic links are followed; special files are skipped. Stops at the first failure
+  // (unreadable folder or file, duplicate name) and returns it; what was added stays.
+  HRESULT AddTree(const std::string& sourcePath, bool includeBaseDirectory);
+
+  const std::string& Name() const { return name_; }
+  const timespec& Modified() const { return modified_; }
+  const std::vector<File>& Files() const { return files_; }
+  const std::vector<std::unique_ptr<FsiDirectoryItem>>& Directories() const { return directories_; }
+
+  // Files and folders at and below this folder (the folder itself not counted).
+  uint64_t FileCount() const;
+  uint64_t DirectoryCount() const;
+
+ private:
+  bool HasName(std::string_view name) const;
+  HRESULT AddTreeContents(const std::string& sourcePath);
+
+  std::string name_;
+  timespec modified_{};
+  std::vector<File> files_;
+  std::vector<std::unique_ptr<FsiDirectoryItem>> directories_;
+};
+
+}  // namespace ziduvo::mastering
