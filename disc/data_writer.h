@@ -6,6 +6,7 @@
 
 #include "app/status.h"
 #include "disc/disc_format_data.h"
+#include "disc/disc_project.h"
 #include "disc/disc_recorder.h"
 #include "disc/format_data_event.h"
 #include "disc/write_progress.h"
@@ -33,5 +34,13 @@ using ImageBuilder =
 // 0xC0AA0406 media not supported, 0xC0AA0002 cancelled, others as they come. `error`, if
 // given, receives the recorder's own words about a failure.
 HRESULT BurnImage(const BurnTarget& target, const ImageBuilder& build, std::string* error = nullptr);
+
+// BurnImage of the project's image (BuildDiscImage with the ISO-type option and volume label,
+// for the disc in the drive), after pointing the project's progress callback and context at
+// the burn window so that every stage reports there.
+HRESULT BurnProject(DiscProject& project, int32_t isoType, const std::string& volumeLabel,
+                    const std::string& uniqueId, bool eject, bool closeMedia, void* progressContext,
+                    ProgressCallback progressCallback, NotificationWindow window,
+                    std::string* error = nullptr);
 
 }  // namespace ziduvo::disc

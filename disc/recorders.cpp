@@ -1,9 +1,11 @@
 #include "disc/recorders.h"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
 
 #include "disc/disc_format_data.h"
+#include "disc/disc_project.h"
 #include "disc/disc_recorder.h"
 #include "tools/deploy_transcoder.h"
 
@@ -95,6 +97,15 @@ int QuerySupportedMedia(const std::string& uniqueId, MediaClasses* classes,
   return 0;
 }
 
+std::string GetMediaTypeName(int32_t mediaType, DiscProject& project) {
+  return GetMediaTypeName(mediaType, &project.mediaClasses);
+}
+
+int QuerySupportedMedia(const std::string& uniqueId, DiscProject& project,
+                        std::vector<MediaCapacity>* capacities) {
+  return QuerySupportedMedia(uniqueId, &project.mediaClasses, capacities);
+}
+
 uint64_t GetMediaCapacityBytes(const std::string& uniqueId) {
   DiscRecorder recorder;
   if (!recorder.Initialize(uniqueId)) return 0;
@@ -108,6 +119,21 @@ uint64_t GetMediaCapacityBytes(const std::string& uniqueId) {
 bool FitsOnMedia(uint64_t bytes, const std::string& uniqueId) {
   uint64_t capacity = GetMediaCapacityBytes(uniqueId);
   return bytes + kFitReserveBytes < capacity;
+}
+
+bool FitsOnMedia(const DiscProject& project, const std::string& uniqueId) {
+  uint64_t total = 0;
+  if (project.kind == kDataProject) {
+    // What goes on a data disc is the compilation itself.
+    for (const ProjectItem& item : project.items) total += item.sizeBytes;
+  } else {
+    for (const std::string& file : project.convertedFiles) {
+      std::error_code ec;
+      uint64_t size = std::filesystem::file_size(file, ec);
+      if (!ec) total += size;
+    }
+  }
+  return FitsOnMedia(total, uniqueId);
 }
 
 int CheckMediaBlank(const std::string& uniqueId) {
