@@ -19,9 +19,12 @@ struct ImageRequest {
 };
 
 // Files flat in the root under their file names. Every file is tried; the first failure is
-// returned (and no image) when any could not be added.
+// returned (and no image) when any could not be added, with its path in `failedPath`.
 HRESULT BuildFlatImage(const std::vector<std::string>& files, const ImageRequest& request,
-                       std::unique_ptr<mastering::ImageStream>* image);
+                       std::unique_ptr<mastering::ImageStream>* image, std::string* failedPath = nullptr);
+
+// A failure of the builders in words ("a name occurs twice in one folder", ...).
+std::string DescribeFailure(HRESULT result);
 
 // The contents of `folder`, or with `includeFolder` the folder itself, as the root.
 HRESULT BuildFolderImage(const std::string& folder, bool includeFolder, const ImageRequest& request,

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/status.h"
@@ -34,7 +36,7 @@ class FsiDirectoryItem {
 
   // Adds everything below the folder `sourcePath`; with `includeBaseDirectory` the folder
   // itself becomes a folder here, otherwise its contents land directly in this folder.
-  // Symbolic links are followed; special files are skipped. Stops at the first failure
+  // Symbolic links are followed, except to a folder above (a loop); special files are skipped. Stops at the first failure
   // (unreadable folder or file, duplicate name) and returns it; what was added stays.
   HRESULT AddTree(const std::string& sourcePath, bool includeBaseDirectory);
 
@@ -49,11 +51,13 @@ class FsiDirectoryItem {
 
  private:
   bool HasName(std::string_view name) const;
-  HRESULT AddTreeContents(const std::string& sourcePath);
+  using FolderId = std::pair<uint64_t, uint64_t>;  // device, inode
+  HRESULT AddTreeContents(const std::string& sourcePath, std::vector<FolderId>& ancestors);
 
   std::string name_;
   timespec modified_{};
   std::vector<File> files_;
+  std::unordered_set<std::string> names_;  // of files and folders, for the duplicate check
   std::vector<std::unique_ptr<FsiDirectoryItem>> directories_;
 };
 

@@ -1,0 +1,127 @@
+#include "disc/disc_project.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "disc/project_image.h"
+#include "platform/mastering/image/file_system_image.h"
+#include "platform/mastering/image/fsi_types.h"
+#include "platform/mastering/recorder/media_types.h"
+
+namespace ziduvo::disc {
+
+uint32_t FileSystemsForIsoType(int32_t isoType) {
+  switch (isoType) {
+    case kIsoTypeIso9660: return mastering::kFsiIso9660;
+    case kIsoTypeUdf: return mastering::kFsiUdf;
+    default: return mastering::kFsiIso9660 | mastering::kFsiJoliet;
+  }
+}
+
+int32_t AddItem(DiscProject& project, const ProjectItem& item, void* context, PerFileCallback perFileCallback) {
+  project.perFileCallback = std::move(perFileCallback);
+  project.perFileContext = context;
+  auto samePath = [&item](const ProjectItem& existing) { return existing.path == item.path; };
+  if (std::any_of(project.items.begin(), project.items.end(), samePath)) return 1;
+  ProjectItem added = item;
+  int32_t result = 0;
+  if (added.isFolder != 0) {
+    added.sizeBytes = FolderSize(added.path, project);
+  } else if (project.perFileCallback) {
+    result = project.perFileCallback(context, added);
+  }
+  project.items.push_back(std::move(added));
+  return result;
+}
+
+int32_t RemoveItem(DiscProject& project, const ProjectItem& item) {
+  auto samePath = [&item](const ProjectItem& existing) { return existing.path == item.path; };
+  auto found = std::find_if(project.items.begin(), project.items.end(), samePath);
+  if (found != project.items.end()) project.items.erase(found);
+  return 0;
+}
+
+uint64_t FolderSize(const std::string& folder, DiscProject& project) {
+  uint64_t total = 0;
+  std::deque<std::string> queue{folder};
+  while (!queue.empty()) {
+    std::string current = std::move(queue.front());
+    queue.pop_front();
+    DIR* listing = ::opendir(current.c_str());
+    if (listing == nullptr) continue;
+    std::string prefix = current.empty() || current.back() == '/' ? current : current + "/";
+    while (dirent* entry = ::readdir(listing)) {
+      if (entry->d_name[0] == '.') continue;
+      std::string path = prefix + entry->d_name;
+      // Links are not followed into folders, so a link to a folder above cannot loop.
+      struct stat status {};
+      if (::lstat(path.c_str(), &status) != 0) continue;
+      if (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+      if (S_ISDIR(status.st_mode)) {
+        queue.push_back(std::move(path));
+      } else if (S_ISREG(status.st_mode)) {
+        total += uint64_t(status.st_size);
+        if (project.perFileCallback) project.perFileCallback(project.perFileContext, {0, uint64_t(status.st_size), path});
+      }
+    }
+    ::closedir(listing);
+  }
+  return total;
+}
+
+HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::string& volumeName, int32_t mediaType,
+                       std::unique_ptr<mastering::ImageStream>* image) {
+  image->reset();
+  const uint32_t fileSystems = FileSystemsForIsoType(isoType);
+  mastering::FileSystemImage fsi;
+  fsi.SetFileSystemsToCreate(fileSystems);
+  fsi.ChooseImageDefaultsForMediaType(mastering::media::kDisk);
+  fsi.SetFileSystemsToCreate(fileSystems);
+  fsi.SetVolumeName(volumeName);
+  fsi.ChooseImageDefaultsForMediaType(mediaType);
+
+  HRESULT remembered = 0;
+  auto remember = [&remembered](HRESULT result) {
+    if (result != 0 && remembered == 0) remembered = result;
+  };
+  if (project.kind == kDataProject) {
+    for (const ProjectItem& item : project.items) {
+      mastering::FileSource source;
+      HRESULT result = mastering::FileSource::Open(item.path, &source);
+      if (result == 0) result = fsi.Root().AddFile(item.path.substr(item.path.find_last_of('/') + 1), source);
+      remember(result);
+    }
+  } else {
+    // An authored folder that cannot be read whole would make a disc that does not play.
+    for (const ProjectItem& item : project.authoredItems) {
+      if (item.isFolder == 1) remember(fsi.Root().AddTree(item.path, true));
+    }
+  }
+  std::unique_ptr<mastering::FileSystemImageResult> result;
+  if (HRESULT failure = fsi.CreateResultImage(&result); failure != 0) return failure;
+  if (remembered != 0) return remembered;
+  return result->ImageStream(image);
+}
+
+int32_t CreateIsoFile(void* progressContext, const std::string& sourceFolder, int32_t isoType,
+                      const std::string& outputPath, const ProgressCallback& progress) {
+  const uint32_t fileSystems = FileSystemsForIsoType(isoType);
+  mastering::FileSystemImage fsi;
+  fsi.SetFileSystemsToCreate(fileSystems);
+  fsi.ChooseImageDefaultsForMediaType(mastering::media::kDisk);
+  fsi.SetFileSystemsToCreate(fileSystems);
+  fsi.SetVolumeName("CreateIso");
+  fsi.ChooseImageDefaultsForMediaType(mastering::media::kDisk);
+  if (HRESULT failure = fsi.Root().AddTree(sourceFolder, false); failure != 0) return failure;
+  std::unique_ptr<mastering::FileSystemImageResult> result;
+  if (HRESULT failure = fsi.CreateResultImage(&result); failure != 0) return failure;
+  fsi.SetFreeMediaBlocks(52'428'800);  // 100 GiB; set after the result, so it limits nothing
+  std::unique_ptr<mastering::ImageStream> stream;
+  if (HRESULT failure = result->ImageStream(&stream); failure != 0) return failure;
+  return CopyImageToFile(*stream, outputPath, progress, progressContext);
+}
+
+}  // namespace ziduvo::disc

@@ -1,0 +1,23 @@
+#pragma once
+#include <vector>
+
+#include "platform/mastering/image/image_layout.h"
+#include "platform/mastering/image/image_section.h"
+
+namespace ziduvo::mastering {
+
+// The files' bytes: one contiguous extent per file, in the tree's data order, shared by every
+// file system. Empty files take no blocks.
+class FileDataWriter : public ImageWriter {
+ public:
+  explicit FileDataWriter(ImageContext& context) : context_(context) {}
+
+  void ReserveMetadata(BlockCursor& cursor) override;
+  void AddSections(std::vector<ImageSection>* sections) const override;
+
+ private:
+  ImageContext& context_;
+  std::vector<uint32_t> order_;
+};
+
+}  // namespace ziduvo::mastering
