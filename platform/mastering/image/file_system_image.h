@@ -27,6 +27,7 @@ class FileSystemImage {
   ~FileSystemImage();
 
   // Any combination of FsiFileSystems; 0 makes CreateResultImage fail with kFsiNoOutput.
+  // Joliet is written with ISO 9660, whose primary descriptor readers start from.
   HRESULT SetFileSystemsToCreate(uint32_t fileSystems);
   uint32_t FileSystemsToCreate() const { return fileSystems_; }
 
@@ -46,8 +47,8 @@ class FileSystemImage {
 
   FsiDirectoryItem& Root() { return *root_; }
 
-  // Lays out the image. 0; kFsiNoOutput; kFsiImageTooBig when over FreeMediaBlocks;
-  // kFsiTooManyDirectories when ISO 9660 path tables cannot number the folders.
+  // Lays out the image. 0; kFsiNoOutput; kFsiImageTooBig when over FreeMediaBlocks or, with
+  // UDF, for a file of more than 234 GiB (what one UDF file entry can describe).
   HRESULT CreateResultImage(std::unique_ptr<FileSystemImageResult>* result);
 
  private:

@@ -25,7 +25,6 @@ inline constexpr HRESULT kFsiNotDirectory = HresultFromBits(0xC0AAB109);
 inline constexpr HRESULT kFsiInvalidName = HresultFromBits(0xC0AAB111);  // empty, '/', "." or ".."
 inline constexpr HRESULT kFsiDuplicateName = HresultFromBits(0xC0AAB112);
 inline constexpr HRESULT kFsiImageTooBig = HresultFromBits(0xC0AAB121);  // over the free blocks
-inline constexpr HRESULT kFsiTooManyDirectories = HresultFromBits(0xC0AAB122);
 
 // Failures of the operating system while reading the sources: 0x8007xxxx like the Windows
 // error they correspond to (2 not found, 3 path not found, 5 access denied), else E_FAIL.

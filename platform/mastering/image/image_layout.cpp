@@ -19,6 +19,9 @@ timespec Now() {
 }  // namespace
 
 ImageLayout::ImageLayout(const FsiDirectoryItem& root, uint32_t fileSystems, std::string volumeName) {
+  // A Joliet tree hangs off a supplementary descriptor that readers reach only through the
+  // primary one, so Joliet always comes with ISO 9660.
+  if (fileSystems & kFsiJoliet) fileSystems |= kFsiIso9660;
   timespec created = Now();
   context_ = std::make_unique<ImageContext>(ImageContext{ImageTree(root, created), fileSystems,
                                                          std::move(volumeName), created, 0});

@@ -1,0 +1,155 @@
+#include "tests/mastering_image/image_test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "gtest/gtest.h"
+
+namespace ziduvo::testing {
+
+ScratchFolder::ScratchFolder() {
+  static int counter = 0;
+  path_ = std::filesystem::temp_directory_path() /
+          ("ziduvo image é " + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(path_); }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+int RunCommand(const std::string& commandLine, std::string* output) {
+  std::string line = commandLine + (output == nullptr ? " >/dev/null 2>&1" : " 2>&1");
+  FILE* pipe = ::popen(line.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    if (output != nullptr) output->append(buffer, count);
+  }
+  int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool UnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::string Digest(const std::string& path) {
+  // FNV-1a over the bytes, with the size: enough to tell contents apart in a test.
+  std::ifstream in(path, std::ios::binary);
+  uint64_t hash = 1469598103934665603ull;
+  uint64_t size = 0;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+    }
+    size += uint64_t(in.gcount());
+  }
+  return std::to_string(size) + ":" + std::to_string(hash);
+}
+
+TreeListing ListTree(const std::string& root) {
+  TreeListing listing;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string relative = std::filesystem::relative(entry.path(), root).string();
+    listing[relative] = entry.is_directory() ? "dir" : Digest(entry.path().string());
+  }
+  return listing;
+}
+
+void WriteStreamSparse(mastering::ImageStream& stream, const std::string& imagePath) {
+  int fd = ::open(imagePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  std::vector<char> buffer(1 << 20);
+  static const std::vector<char> zeros(1 << 20, 0);
+  uint64_t written = 0;
+  while (true) {
+    size_t done = 0;
+    ASSERT_EQ(stream.Read(buffer.data(), buffer.size(), &done), 0) << stream.LastError();
+    if (done == 0) break;
+    if (std::equal(buffer.begin(), buffer.begin() + long(done), zeros.begin())) {
+      ASSERT_GE(::lseek(fd, off_t(done), SEEK_CUR), 0);
+    } else {
+      ASSERT_EQ(::write(fd, buffer.data(), done), ssize_t(done));
+    }
+    written += done;
+  }
+  ASSERT_EQ(written, stream.TotalBytes());
+  ASSERT_EQ(::ftruncate(fd, off_t(written)), 0);
+  ::close(fd);
+}
+
+void WriteImage(mastering::FileSystemImage& image, const std::string& imagePath) {
+  std::unique_ptr<mastering::FileSystemImageResult> result;
+  ASSERT_EQ(image.CreateResultImage(&result), 0);
+  std::unique_ptr<mastering::ImageStream> stream;
+  ASSERT_EQ(result->ImageStream(&stream), 0);
+  WriteStreamSparse(*stream, imagePath);
+}
+
+std::string StreamDigest(mastering::ImageStream& stream) {
+  uint64_t hash = 1469598103934665603ull;
+  std::vector<unsigned char> buffer(100'000);  // not a block multiple, on purpose
+  size_t done = 0;
+  uint64_t total = 0;
+  while (stream.Read(buffer.data(), buffer.size(), &done) == 0 && done > 0) {
+    for (size_t i = 0; i < done; ++i) hash = (hash ^ buffer[i]) * 1099511628211ull;
+    total += done;
+  }
+  return std::to_string(total) + ":" + std::to_string(hash);
+}
+
+const char* ReaderName(Reader reader) {
+  switch (reader) {
+    case Reader::kSevenZipIso: return "7z -tiso";
+    case Reader::kSevenZipUdf: return "7z -tudf";
+    case Reader::kBsdtar: return "bsdtar";
+    case Reader::kOsirrox: return "osirrox";
+  }
+  return "?";
+}
+
+bool Extract(Reader reader, const std::string& imagePath, const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  std::string image = Quote(imagePath);
+  std::string out = Quote(folder);
+  std::string command;
+  switch (reader) {
+    case Reader::kSevenZipIso: command = "7z x -y -tiso -o" + out + " " + image; break;
+    case Reader::kSevenZipUdf: command = "7z x -y -tudf -o" + out + " " + image; break;
+    case Reader::kBsdtar: command = "bsdtar -xf " + image + " -C " + out; break;
+    case Reader::kOsirrox: command = "osirrox -indev " + image + " -extract / " + out; break;
+  }
+  // Readers keep the image's read-only modes; make the copy removable again.
+  return RunCommand(command) == 0 && RunCommand("chmod -R u+rwX " + out) == 0;
+}
+
+}  // namespace ziduvo::testing

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mastering/image/file_system_image.h"
+#include "platform/mastering/image_stream.h"
+
+// Scratch folders, trees of files, images written to disk and read back by other programs.
+namespace ziduvo::testing {
+
+// A scratch folder (with a space and a non-ASCII letter in its name) removed at scope end.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// Runs a shell command line; returns its exit status. Output goes to `output` when given.
+int RunCommand(const std::string& commandLine, std::string* output = nullptr);
+std::string Quote(const std::string& text);
+
+// Whether the tests were built with AddressSanitizer (very slow cases are skipped there).
+bool UnderSanitizer();
+
+// What a folder holds: relative path -> contents digest ("dir" for folders).
+using TreeListing = std::map<std::string, std::string>;
+TreeListing ListTree(const std::string& root);
+std::string Digest(const std::string& path);
+
+// Lays out `root`'s contents (or `files` flat) with the given file systems and writes the
+// image to `imagePath`, zero blocks as holes so that big sparse trees stay cheap.
+void WriteImage(mastering::FileSystemImage& image, const std::string& imagePath);
+void WriteStreamSparse(mastering::ImageStream& stream, const std::string& imagePath);
+
+// Reads every byte of a stream; returns a digest of them.
+std::string StreamDigest(mastering::ImageStream& stream);
+
+// Extracts an image with an independent reader into `folder`; false when the reader fails.
+enum class Reader { kSevenZipIso, kSevenZipUdf, kBsdtar, kOsirrox };
+bool Extract(Reader reader, const std::string& imagePath, const std::string& folder);
+const char* ReaderName(Reader reader);
+
+}  // namespace ziduvo::testing
