@@ -25,6 +25,7 @@ AttributeResult Button::SetAttribute(std::string_view name, std::string_view val
                  : name == "pushedtextcolor"  ? &pushedTextColor_
                  : name == "focusedtextcolor" ? &focusedTextColor_
                  : name == "hotbkcolor"       ? &hotBkColor_
+                 : name == "pushedbkcolor"    ? &pushedBkColor_
                                               : nullptr;
   if (color) {
     auto v = ParseColor(value);
@@ -97,8 +98,9 @@ const std::string& Button::StateImage() const {
 }
 
 void Button::PaintStatusImage(cairo_t* cr) {
-  if (hot_ && IsEnabled() && (hotBkColor_ >> 24)) {
-    SetSourceColor(cr, hotBkColor_);
+  Color stateColor = !IsEnabled() ? 0 : pushed_ && (pushedBkColor_ >> 24) ? pushedBkColor_ : hot_ ? hotBkColor_ : 0;
+  if (stateColor >> 24) {
+    SetSourceColor(cr, stateColor);
     cairo_rectangle(cr, pos_.left, pos_.top, pos_.Width(), pos_.Height());
     cairo_fill(cr);
   }

@@ -26,7 +26,7 @@ class Button : public Label {
   std::string normalImage_, hotImage_, pushedImage_, focusedImage_, disabledImage_;
   std::string hotForeImage_, pushedForeImage_;
   Color hotTextColor_ = 0, pushedTextColor_ = 0, focusedTextColor_ = 0;
-  Color hotBkColor_ = 0;
+  Color hotBkColor_ = 0, pushedBkColor_ = 0;
   bool hot_ = false;
   bool pushed_ = false;
   bool captured_ = false;

@@ -59,6 +59,16 @@ void RegisterBundledFonts() {
     FcInit();
     for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
       FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file));
+    // That bold face has light outlines above 12 px and a heavier bitmap strike at 12: draw
+    // every size from the outlines, emboldened, so bold looks bold throughout.
+    static const char kBoldTahoma[] =
+        "<?xml version=\"1.0\"?><fontconfig><match target=\"font\">"
+        "<test name=\"family\"><string>Tahoma</string></test>"
+        "<test name=\"weight\" compare=\"more_eq\"><const>bold</const></test>"
+        "<edit name=\"embolden\" mode=\"assign\"><bool>true</bool></edit>"
+        "<edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit>"
+        "</match></fontconfig>";
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kBoldTahoma), FcFalse);
   });
 }
 

@@ -98,7 +98,10 @@ void WindowImplBase::Create(WindowImplBase* owner, const std::string& title, int
 bool WindowImplBase::CreateHeadless(std::string* error, int width, int height) {
   if (!BuildTree(error)) return false;
   const WindowAttributes& w = resources_.window;
-  headlessSize_ = w.size.cx > 0 && w.size.cy > 0 ? w.size : Size{width > 0 ? width : 400, height > 0 ? height : 300};
+  if (width > 0 && height > 0) headlessSize_ = {width, height};
+  else if (w.size.cx > 0 && w.size.cy > 0) headlessSize_ = w.size;
+  else if (w.minInfo.cx > 0 && w.minInfo.cy > 0) headlessSize_ = w.minInfo;
+  else headlessSize_ = {400, 300};
   id_ = winsys::RegisterTarget(static_cast<winsys::MessageTarget&>(*this));
   Windows().push_back(this);
   InitWindow();

@@ -85,8 +85,9 @@ class WindowImplBase : public INotifyUI,
   // when the skin gives no size), hidden. A skin that cannot be built is the process-ending
   // load failure.
   void Create(WindowImplBase* owner, const std::string& title, int width, int height);
-  // Builds and lays out the tree without a display. False, with the problems in `error`, when
-  // the skin cannot be built.
+  // Builds and lays out the tree without a display, at width x height when given, else at the
+  // skin's size or minimum size. False, with the problems in `error`, when the skin cannot be
+  // built.
   bool CreateHeadless(std::string* error, int width = 0, int height = 0);
   void ShowWindow(bool show = true, bool focus = true);
   void CenterWindow();

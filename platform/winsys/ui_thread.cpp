@@ -1,5 +1,6 @@
 #include "platform/winsys/ui_thread.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -67,6 +68,19 @@ void RunOnUiThreadAndWait(const std::function<void()>& task) {
   });
   std::unique_lock lock(mutex);
   done.wait(lock, [&] { return finished; });
+}
+
+namespace {
+gboolean FdReadable(gint, GIOCondition, gpointer data) {
+  return (*static_cast<std::function<bool()>*>(data))() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+void DeleteWatch(gpointer data) { delete static_cast<std::function<bool()>*>(data); }
+}  // namespace
+
+void WatchFd(int fd, std::function<bool()> onReadable) {
+  if (fd < 0) return;
+  g_unix_fd_add_full(G_PRIORITY_DEFAULT, fd, G_IO_IN, FdReadable, new std::function<bool()>(std::move(onReadable)),
+                     DeleteWatch);
 }
 
 int RunMainLoop() {

@@ -24,6 +24,10 @@ void RunOnUiThread(std::function<void()> task);
 // when called on that thread.
 void RunOnUiThreadAndWait(const std::function<void()>& task);
 
+// Calls `onReadable` on the user-interface thread whenever `fd` has data, until the process
+// ends or the callback returns false.
+void WatchFd(int fd, std::function<bool()> onReadable);
+
 // Runs the process's main loop until QuitMainLoop; returns the code given to it.
 int RunMainLoop();
 void QuitMainLoop(int code);

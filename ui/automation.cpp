@@ -1,0 +1,257 @@
+#include "ui/automation.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/winsys/picker_answers.h"
+#include "platform/winsys/plain_dialog.h"
+#include "platform/winsys/ui_thread.h"
+#include "ui/control.h"
+#include "ui/window_impl_base.h"
+
+namespace ziduvo::ui {
+
+namespace {
+
+constexpr std::string_view kPlainDialogClass = "HostDialog";
+
+// Splits at spaces; "double quoted" words may hold spaces, with \" and \\ inside.
+std::optional<std::vector<std::string>> Tokenize(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (true) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size()) return words;
+    std::string word;
+    if (line[i] == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        word += line[i];
+      }
+      if (i >= line.size()) return std::nullopt;
+      ++i;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+bool IsWindowClass(const std::string& name) {
+  if (name == kPlainDialogClass) return true;
+  for (WindowImplBase* window : WindowImplBase::OpenWindows())
+    if (window->GetWindowClassName() == name) return true;
+  return false;
+}
+
+// The newest open window of `cls`, or the main window (the oldest) when `cls` is empty.
+WindowImplBase* FindWindow(const std::string& cls) {
+  const auto& windows = WindowImplBase::OpenWindows();
+  if (cls.empty()) return windows.empty() ? nullptr : windows.front();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if ((*it)->GetWindowClassName() == cls) return *it;
+  return nullptr;
+}
+
+bool ShownWithParents(const Control& control) {
+  for (const Control* c = &control; c; c = c->Parent())
+    if (!c->IsVisible()) return false;
+  return true;
+}
+
+std::string ListWindows() {
+  std::string list;
+  auto add = [&](const std::string& entry) { list += (list.empty() ? "" : " | ") + entry; };
+  for (WindowImplBase* w : WindowImplBase::OpenWindows())
+    add(w->GetWindowClassName() + " " + Quote(w->Title()) + (w->IsModal() ? " modal" : " modeless"));
+  for (const winsys::OpenPlainDialog& d : winsys::OpenPlainDialogs())
+    add(std::string(kPlainDialogClass) + " " + Quote(d.caption) + " modal");
+  return "ok " + list;
+}
+
+std::string Error(const std::string& reason) { return "error " + reason; }
+
+// Commands on a plain host dialog: its text can be read and any click dismisses it.
+std::string OnPlainDialog(const std::string& command, const std::vector<std::string>& args) {
+  std::vector<winsys::OpenPlainDialog> dialogs = winsys::OpenPlainDialogs();
+  if (dialogs.empty()) return Error("no window " + std::string(kPlainDialogClass));
+  if (command == "text") return "ok " + dialogs.back().text;
+  if (command == "click") {
+    winsys::RunOnUiThread(dialogs.back().dismiss);
+    return "ok";
+  }
+  if (command == "visible" || command == "enabled") return "ok true";
+  (void)args;
+  return Error(command + " is not possible on a plain dialog");
+}
+
+std::string OnControl(const std::string& command, WindowImplBase& window, const std::vector<std::string>& args) {
+  if (command == "screenshot") {
+    if (args.size() != 1) return Error("usage: screenshot [CLASS] PATH");
+    std::string why;
+    return window.RenderPng(args[0], &why) ? "ok" : Error(why);
+  }
+  if (args.empty()) return Error("usage: " + command + " [CLASS] NAME ...");
+  Control* control = window.FindControl(args[0]);
+  if (!control) return Error("no control " + args[0] + " in " + window.GetWindowClassName());
+  if (command == "text") return args.size() == 1 ? "ok " + control->Text() : Error("usage: text [CLASS] NAME");
+  if (command == "visible") return ShownWithParents(*control) ? "ok true" : "ok false";
+  if (command == "enabled") return control->IsEnabled() ? "ok true" : "ok false";
+  if (command == "click") {
+    if (!ShownWithParents(*control)) return Error(args[0] + " is hidden");
+    if (!control->IsEnabled()) return Error(args[0] + " is disabled");
+    // After the answer: the click may open a modal window that the next commands drive.
+    winsys::WindowId id = window.Id();
+    std::string name = args[0];
+    winsys::RunOnUiThread([id, name] {
+      for (WindowImplBase* w : WindowImplBase::OpenWindows())
+        if (w->Id() == id)
+          if (Control* c = w->FindControl(name)) c->Activate();
+    });
+    return "ok";
+  }
+  if (command == "select") {
+    if (args.size() != 2) return Error("usage: select [CLASS] NAME INDEX");
+    char* end = nullptr;
+    long index = std::strtol(args[1].c_str(), &end, 10);
+    if (args[1].empty() || *end) return Error("bad index " + args[1]);
+    return control->SelectIndex(static_cast<int>(index)) ? "ok" : Error(args[0] + " cannot select " + args[1]);
+  }
+  if (command == "type") {
+    if (args.size() < 2) return Error("usage: type [CLASS] NAME TEXT");
+    std::string text = args[1];
+    for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
+    return control->TypeText(text) ? "ok" : Error(args[0] + " does not take typing");
+  }
+  return Error("unknown command " + command);
+}
+
+std::string Execute(std::string_view line) {
+  auto words = Tokenize(line);
+  if (!words) return Error("unbalanced quotes");
+  if (words->empty()) return Error("empty command");
+  std::string command = (*words)[0];
+  std::vector<std::string> args(words->begin() + 1, words->end());
+  if (command == "windows") return ListWindows();
+  if (command == "answer") {
+    winsys::QueuePickerAnswer(args);
+    return "ok";
+  }
+  static const std::vector<std::string> kControlCommands = {"click", "text",  "visible",   "enabled",
+                                                            "select", "type", "screenshot"};
+  if (std::find(kControlCommands.begin(), kControlCommands.end(), command) == kControlCommands.end())
+    return Error("unknown command " + command);
+  std::string cls;
+  if (!args.empty() && IsWindowClass(args[0]) && !(command == "screenshot" && args.size() == 1)) {
+    cls = args[0];
+    args.erase(args.begin());
+  }
+  if (cls == kPlainDialogClass) return OnPlainDialog(command, args);
+  WindowImplBase* window = FindWindow(cls);
+  if (!window) return Error(cls.empty() ? "no window is open" : "no window " + cls);
+  return OnControl(command, *window, args);
+}
+
+}  // namespace
+
+std::string ExecuteAutomationCommand(std::string_view line) {
+  std::string answer;
+  winsys::RunOnUiThreadAndWait([&] { answer = Execute(line); });
+  return answer;
+}
+
+std::unique_ptr<AutomationServer> AutomationServer::Start(const std::string& socketPath, std::string& error) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socketPath.empty() || socketPath.size() >= sizeof(address.sun_path)) {
+    error = "socket path is empty or too long: " + socketPath;
+    return nullptr;
+  }
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  unlink(socketPath.c_str());
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 4) != 0) {
+    error = "cannot listen on " + socketPath + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<AutomationServer>(new AutomationServer(fd, socketPath));
+}
+
+AutomationServer::AutomationServer(int listenFd, std::string path)
+    : listenFd_(listenFd), path_(std::move(path)), thread_([this] { Serve(); }) {}
+
+AutomationServer::~AutomationServer() {
+  stopping_ = true;
+  // A command may be waiting for the user-interface thread: keep its work flowing until the
+  // server thread has seen the stop.
+  while (!finished_) {
+    if (winsys::IsUiThread()) winsys::DrainPendingEvents();
+    usleep(5000);
+  }
+  thread_.join();
+  close(listenFd_);
+  unlink(path_.c_str());
+}
+
+void AutomationServer::Serve() {
+  while (!stopping_) {
+    pollfd p{listenFd_, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    int connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    ServeConnection(connection);
+    close(connection);
+  }
+  finished_ = true;
+}
+
+void AutomationServer::ServeConnection(int fd) {
+  std::string pending;
+  char buffer[4096];
+  while (!stopping_) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    ssize_t got = read(fd, buffer, sizeof(buffer));
+    if (got <= 0) return;
+    pending.append(buffer, static_cast<size_t>(got));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      std::string answer = ExecuteAutomationCommand(line) + "\n";
+      for (size_t sent = 0; sent < answer.size();) {
+        ssize_t n = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+      }
+    }
+  }
+}
+
+void StartAutomationFromEnvironment() {
+  static std::unique_ptr<AutomationServer> server;
+  const char* path = std::getenv("ZIDUVO_AUTOMATION");
+  if (!path || !*path || server) return;
+  std::string error;
+  server = AutomationServer::Start(path, error);
+  if (!server) std::fprintf(stderr, "ziduvo: automation: %s\n", error.c_str());
+}
+
+}  // namespace ziduvo::ui
