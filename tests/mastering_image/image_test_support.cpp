@@ -41,7 +41,7 @@ std::string Quote(const std::string& text) {
 }
 
 int RunCommand(const std::string& commandLine, std::string* output) {
-  std::string line = commandLine + (output == nullptr ? " >/dev/null 2>&1" : " 2>&1");
+  std::string line = "bash -c " + Quote(commandLine) + (output == nullptr ? " >/dev/null 2>&1" : " 2>&1");
   FILE* pipe = ::popen(line.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[4096];

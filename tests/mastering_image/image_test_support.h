@@ -27,7 +27,7 @@ class ScratchFolder {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
-// Runs a shell command line; returns its exit status. Output goes to `output` when given.
+// Runs a bash command line; returns its exit status. Output goes to `output` when given.
 int RunCommand(const std::string& commandLine, std::string* output = nullptr);
 std::string Quote(const std::string& text);
 
