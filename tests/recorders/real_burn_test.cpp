@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "disc/data_writer.h"
+#include "disc/disc_project.h"
 #include "disc/recorders.h"
 #include "platform/mastering/recorder/libburn_service.h"
 #include "tests/recorders/test_streams.h"
@@ -71,22 +72,31 @@ class RealBurnTest : public ::testing::Test {
   }
   void TearDown() override { mastering::InstallRecorderService(nullptr); }
 
-  // The sources as a Joliet image, made the way the image builder will.
-  std::unique_ptr<mastering::ImageStream> SourceImage() {
-    std::string iso = folder_.path() + "source.iso";
-    if (!fs::exists(iso)) {
-      std::string command = "xorriso -outdev " + Quoted("stdio:" + iso) + " -rockridge off -joliet on";
-      for (const std::string& s : sources_) command += " -map " + Quoted(s) + " " + Quoted("/" + fs::path(s).filename().string());
-      EXPECT_EQ(RunQuietly(command), 0);
+  // A data project of the sources, burned the way the burn window does it.
+  HRESULT BurnSources(const std::string& uniqueId, NotificationWindow window = {}) {
+    DiscProject project;
+    project.kind = kDataProject;
+    for (const std::string& source : sources_) {
+      ProjectItem item;
+      item.path = source;
+      item.sizeBytes = fs::file_size(source);
+      AddItem(project, item, nullptr, {});
     }
-    return std::make_unique<testing::FileStream>(iso);
+    EXPECT_TRUE(FitsOnMedia(project, uniqueId));
+    int reports = 0;
+    HRESULT result = BurnProject(project, kIsoTypeJoliet, "Test Disc", uniqueId, true, true, &reports,
+                                 [](void*, int32_t) { return 0; }, std::move(window));
+    EXPECT_EQ(project.progressContext, &reports) << "the stages report to the burn window";
+    return result;
   }
 
-  HRESULT Burn(const std::string& uniqueId, NotificationWindow window = {},
-               std::unique_ptr<mastering::ImageStream> image = nullptr) {
+  // An image that takes a while to write, so that it can be stopped midway.
+  HRESULT BurnSlowImage(const std::string& uniqueId, NotificationWindow window) {
     BurnTarget target{uniqueId, true, true, std::move(window)};
-    return BurnImage(target, [&](int32_t, std::unique_ptr<mastering::ImageStream>* out) {
-      *out = image ? std::move(image) : SourceImage();
+    return BurnImage(target, [](int32_t, std::unique_ptr<mastering::ImageStream>* out) {
+      auto slow = std::make_unique<testing::GeneratedStream>(32 << 20);
+      slow->SlowDown(std::chrono::milliseconds(30));
+      *out = std::move(slow);
       return 0;
     });
   }
@@ -118,10 +128,21 @@ TEST_F(RealBurnTest, EveryMediaTypeBurnsReadsBackRefusesASecondBurnAndErases) {
     SCOPED_TRACE(r.displayName);
     std::string path = r.uniqueId.substr(6);
     EXPECT_EQ(CheckMediaBlank(r.uniqueId), 0);
-    ASSERT_EQ(Burn(r.uniqueId), 0);
+    std::vector<int32_t> actions;
+    int32_t last_written = -1;
+    ASSERT_EQ(BurnSources(r.uniqueId, [&](int32_t action, const WriteProgress& p) -> intptr_t {
+                if (action == 4) {
+                  EXPECT_GT(p.lastWrittenLba, last_written);
+                  last_written = p.lastWrittenLba;
+                }
+                if (actions.empty() || actions.back() != action) actions.push_back(action);
+                return 1;
+              }),
+              0);
+    EXPECT_EQ(actions, (std::vector<int32_t>{0, 2, 4, 5, 6}));
     ExpectReadableBack(path);
     EXPECT_EQ(CheckMediaBlank(r.uniqueId), 1);
-    EXPECT_EQ(Burn(r.uniqueId), mastering::kMediaNotBlank);
+    EXPECT_EQ(BurnSources(r.uniqueId), mastering::kMediaNotBlank);
     QuickEraseMedia(r.uniqueId);
     EXPECT_EQ(CheckMediaBlank(r.uniqueId), 0);
     EXPECT_EQ(fs::file_size(path), 0u);
@@ -157,13 +178,11 @@ TEST_F(RealBurnTest, MediaListsAndCapacitiesFollowTheConfiguredMedia) {
 
 TEST_F(RealBurnTest, AZeroAnswerCancelsTheWriteAndLeavesTheDiscBlank) {
   std::string id = "stdio:" + folder_.path() + "discs/dvd+r.iso";
-  auto slow = std::make_unique<testing::GeneratedStream>(32 << 20);
-  slow->SlowDown(std::chrono::milliseconds(30));
   int written_steps = 0;
-  HRESULT result = Burn(id, [&](int32_t action, const WriteProgress&) -> intptr_t {
+  HRESULT result = BurnSlowImage(id, [&](int32_t action, const WriteProgress&) -> intptr_t {
     if (action == 4) ++written_steps;
     return action == 4 ? 0 : 1;
-  }, std::move(slow));
+  });
   EXPECT_EQ(result, mastering::kRequestCancelled);
   EXPECT_EQ(written_steps, 1) << "the write stops at the first cancelled step";
   EXPECT_EQ(CheckMediaBlank(id), 0);
