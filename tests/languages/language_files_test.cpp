@@ -262,6 +262,7 @@ TEST(LanguageFiles, ScanReportsLookUpsWithoutText) {
       Show(Catalogue::text(given, "Version"));
       Show(ids["MSG9998"], R"raw(MSG9994 ")raw");
       catalogue.applySection("NoSuchWnd", setter);
+      ApplyMainSection("OtherWnd");
     })cpp";
   std::ofstream(root / "ui" / "skin" / "xml" / "PageExtra.xml") << R"xml(<Window>
       <Label name="LblNotThere" text="Hello" />
@@ -278,7 +279,7 @@ TEST(LanguageFiles, ScanReportsLookUpsWithoutText) {
   const std::vector<std::string> fromSkins = What(MissingTexts(FindUsesInSkins(root, root / "ui" / "skin" / "xml", &unreadable)));
   fs::remove_all(root);
 
-  EXPECT_EQ(fromSources, (std::vector<std::string>{"Messages/MSG9998", "[NoSuchWnd]", "Messages/NoSuchKey",
+  EXPECT_EQ(fromSources, (std::vector<std::string>{"Messages/MSG9998", "[NoSuchWnd]", "[OtherWnd]", "Messages/NoSuchKey",
                                                    "MenuWnd/TotalSize", "(any section) NowhereKey"}));
   EXPECT_EQ(fromSkins, (std::vector<std::string>{"MainWnd/LblNotThere", "Messages/MSG9996"}));
   EXPECT_TRUE(unreadable.empty());

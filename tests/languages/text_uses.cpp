@@ -129,7 +129,7 @@ void ScanSource(const fs::path& root, const fs::path& file, std::vector<TextUse>
   static const std::regex idLiteral(R"re("(MSG\d{4})")re");
   ForEachMatch(code, idLiteral, [&](const std::smatch& m) { uses->push_back({"Messages", m[1].str(), where(m)}); });
 
-  static const std::regex sectionCall(R"re(\b(?:applySection|section)\s*\(\s*"(\w+)")re");
+  static const std::regex sectionCall(R"re(\b\w*[Ss]ection\s*\(\s*"(\w+)")re");
   ForEachMatch(code, sectionCall, [&](const std::smatch& m) { uses->push_back({m[1].str(), "", where(m)}); });
 
   static const std::regex textCall(R"(\btext\s*\()");

@@ -15,7 +15,8 @@ struct TextUse {
 //  - every string literal that is a message id ("MSG" and four digits), in "Messages";
 //  - the key literal of every `text(section, "Key")` call, in the section the first argument
 //    names, directly (`section("X")`) or through a variable that the same file binds to one;
-//  - every `section("X")` and `applySection("X", ...)`, as a use of the whole section.
+//  - every `section("X")`, `applySection("X", ...)` or other `...Section("X")` call (a window's
+//    own way of applying its section), as a use of the whole section.
 std::vector<TextUse> FindUsesInSources(const std::filesystem::path& root, const std::vector<std::string>& folders);
 
 // Look-ups in skin descriptions (*.xml below `skinXml`):
