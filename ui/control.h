@@ -32,6 +32,9 @@ struct UiEvent {
   uint32_t key = 0;        // kKeyDown: virtual key; kChar: Unicode character
   int wheelDelta = 0;      // kWheel
   uintptr_t timerId = 0;   // kTimer
+  // Modifier keys held with a mouse or key event; false when the source does not say.
+  bool shift = false;
+  bool control = false;
 };
 
 enum class AttributeResult { kApplied, kUnknown, kBadValue };
