@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/mastering/recorder/burn_library.h"
+#include "platform/mastering/recorder/read_ahead.h"
 #include "platform/mastering/recorder/stream_source.h"
 
 namespace ziduvo::mastering::burnlib {
@@ -16,7 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSectorBytes = 2048;
-constexpr int kFifoChunks = 2048;  // 4 MiB between the stream and the drive
+constexpr size_t kReadAheadBytes = 8 << 20;
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
 // The disc, session and track of one data write, freed together.
@@ -50,9 +51,8 @@ class DiscLayout {
 // Turns libburn's drive states into write steps, computing what libburn does not report.
 class ProgressReporter {
  public:
-  ProgressReporter(const WriteListener& listener, burn::burn_source* fifo, StreamSource& stream,
-                   int32_t imageSectors)
-      : listener_(listener), fifo_(fifo), stream_(stream), sector_count_(imageSectors) {}
+  ProgressReporter(const WriteListener& listener, const ReadAhead& buffer, int32_t imageSectors)
+      : listener_(listener), buffer_(buffer), sector_count_(imageSectors) {}
 
   void Announce(WriteAction action) {
     WriteStatus status;
@@ -101,7 +101,7 @@ class ProgressReporter {
     status.sectorCount = sector_count_;
     int32_t last = start_lba_ + std::max(written_, 1) - 1;
     status.lastWrittenLba = last;
-    auto read = static_cast<int32_t>(stream_.BytesRead() / kSectorBytes);
+    auto read = static_cast<int32_t>(buffer_.BytesRead() / kSectorBytes);
     status.lastReadLba = start_lba_ + std::clamp(read, 1, std::max(sector_count_, 1)) - 1;
     FillBuffer(status);
     Send(status);
@@ -119,13 +119,10 @@ class ProgressReporter {
   }
 
   void FillBuffer(WriteStatus& status) const {
-    int size = 0;
-    int free_bytes = 0;
-    char* text = nullptr;
-    if (burn::burn_fifo_inquire_status(fifo_, &size, &free_bytes, &text) < 0) return;
-    status.totalBufferBytes = size;
-    status.freeBufferBytes = free_bytes;
-    status.usedBufferBytes = size - free_bytes;
+    auto used = static_cast<int32_t>(buffer_.Used());
+    status.totalBufferBytes = static_cast<int32_t>(buffer_.Capacity());
+    status.usedBufferBytes = used;
+    status.freeBufferBytes = status.totalBufferBytes - used;
   }
 
   void Send(const WriteStatus& status) {
@@ -133,8 +130,7 @@ class ProgressReporter {
   }
 
   const WriteListener& listener_;
-  burn::burn_source* fifo_;
-  StreamSource& stream_;
+  const ReadAhead& buffer_;
   Clock::time_point start_ = Clock::now();
   int32_t start_lba_ = 0;
   int32_t sector_count_;
@@ -188,14 +184,16 @@ bool StartWrite(burn::burn_drive* drive, burn::burn_write_opts* options, burn::b
 }
 
 // Polls the running write until the drive is idle, reporting its steps and passing a cancel on.
-void FollowWrite(burn::burn_drive* drive, const std::atomic<bool>& cancel, ProgressReporter& progress) {
+void FollowWrite(burn::burn_drive* drive, const std::atomic<bool>& cancel, ReadAhead& buffer,
+                 ProgressReporter& progress) {
   for (;;) {
     burn::burn_progress p{};
     burn::burn_drive_status state = burn::burn_drive_get_status(drive, &p);
     if (state == burn::BURN_DRIVE_IDLE) return;
     if (cancel) {
       // Repeated, because libburn ignores a cancel while the job is still spawning; the
-      // listener has had its say and hears nothing more.
+      // listener has had its say and hears nothing more. A read waiting for data gives up.
+      buffer.Stop();
       burn::burn_drive_cancel(drive);
     } else if (state == burn::BURN_DRIVE_WRITING || state == burn::BURN_DRIVE_WRITING_SYNC)
       progress.Writing(p);
@@ -205,12 +203,15 @@ void FollowWrite(burn::burn_drive* drive, const std::atomic<bool>& cancel, Progr
   }
 }
 
+// libburn may call the source after the write returned: it is cut off from the buffer first.
 struct SourceRelease {
+  ReadAhead& buffer;
   StreamSource* stream;
-  burn::burn_source* fifo;
+  burn::burn_source* source;
   ~SourceRelease() {
+    buffer.Stop();
     stream->Detach();
-    burn::burn_source_free(fifo);
+    burn::burn_source_free(source);
   }
 };
 
@@ -219,24 +220,18 @@ struct SourceRelease {
 HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSettings& settings,
                    const WriteListener& listener, const std::atomic<bool>& cancel,
                    std::string* error) {
+  const uint64_t size = image.TotalBytes();
+  ReadAhead buffer(image, kReadAheadBytes);
   StreamSource* stream = nullptr;
-  burn::burn_source* source = StreamSource::Create(image, &stream);
+  burn::burn_source* source = StreamSource::Create(buffer, size, &stream);
   if (source == nullptr) return kRecorderFailure;
-  burn::burn_source* fifo = burn::burn_fifo_source_new(source, kSectorBytes, kFifoChunks, 1);
-  burn::burn_source_free(source);  // the fifo holds it now
-  if (fifo == nullptr) {
-    stream->Detach();
-    *error = burnlib::DrainMessages();
-    return kRecorderFailure;
-  }
-  // libburn may read on after we return: the stream is cut off first, then the fifo let go.
-  SourceRelease release{stream, fifo};
+  SourceRelease release{buffer, stream, source};
 
-  ProgressReporter progress(listener, fifo, *stream, static_cast<int32_t>(image.TotalBytes() / kSectorBytes));
+  ProgressReporter progress(listener, buffer, static_cast<int32_t>(size / kSectorBytes));
   progress.Announce(WriteAction::kValidatingMedia);
   if (cancel) return kRequestCancelled;
 
-  DiscLayout layout(fifo);
+  DiscLayout layout(source);
   std::string reasons;
   burn::burn_write_opts* options = MakeOptions(drive, layout.disc(), settings, &reasons);
   if (options == nullptr) {
@@ -246,7 +241,7 @@ HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSetti
   progress.Starting();
   std::string messages;
   bool started = StartWrite(drive, options, layout.disc(), &messages);
-  if (started) FollowWrite(drive, cancel, progress);
+  if (started) FollowWrite(drive, cancel, buffer, progress);
   burn::burn_write_opts_free(options);
   if (!started) {
     *error = messages;
@@ -255,13 +250,12 @@ HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSetti
 
   bool wrote_well = burn::burn_drive_wrote_well(drive) == 1;
   messages += burnlib::DrainMessages();
-  stream->Detach();
   if (cancel) return kRequestCancelled;
-  if (stream->Failed()) {
-    *error = stream->FailureText();
-    return stream->Failure();
+  if (buffer.Failed()) {
+    *error = buffer.FailureText();
+    return buffer.Failure();
   }
-  if (!wrote_well || stream->BytesRead() != image.TotalBytes()) {
+  if (!wrote_well || stream->BytesDelivered() != size) {
     *error = messages.empty() ? "The drive did not write the image completely." : messages;
     return kRecorderFailure;
   }

@@ -10,11 +10,11 @@ namespace {
 StreamSource* Self(burn::burn_source* source) { return static_cast<StreamSource*>(source->data); }
 }  // namespace
 
-burn::burn_source* StreamSource::Create(ImageStream& image, StreamSource** handle) {
+burn::burn_source* StreamSource::Create(ReadAhead& data, uint64_t size, StreamSource** handle) {
   // libburn frees the struct itself, with free().
   auto* source = static_cast<burn::burn_source*>(std::calloc(1, sizeof(burn::burn_source)));
   if (source == nullptr) return nullptr;
-  auto* self = new StreamSource(image);
+  auto* self = new StreamSource(data, size);
   source->refcount = 1;
   source->read = nullptr;  // version 1: read_xt does the reading
   source->read_sub = nullptr;
@@ -30,23 +30,18 @@ burn::burn_source* StreamSource::Create(ImageStream& image, StreamSource** handl
   return source;
 }
 
-HRESULT StreamSource::Failure() const {
-  std::lock_guard lock(mutex_);
-  return failure_;
-}
-
-std::string StreamSource::FailureText() const {
-  std::lock_guard lock(mutex_);
-  return failure_text_;
-}
-
 void StreamSource::Detach() {
   std::lock_guard lock(mutex_);
-  image_ = nullptr;
+  data_ = nullptr;
 }
 
 int StreamSource::ReadXt(burn::burn_source* source, unsigned char* buffer, int size) {
-  return Self(source)->Read(buffer, size);
+  StreamSource* self = Self(source);
+  std::lock_guard lock(self->mutex_);
+  if (self->data_ == nullptr || size < 0) return -1;
+  int count = self->data_->Read(buffer, static_cast<size_t>(size));
+  if (count > 0) self->delivered_ += static_cast<uint64_t>(count);
+  return count;
 }
 
 off_t StreamSource::GetSize(burn::burn_source* source) {
@@ -66,29 +61,9 @@ void StreamSource::FreeData(burn::burn_source* source) {
 }
 
 int StreamSource::Cancel(burn::burn_source* source) {
-  Self(source)->Detach();
+  // The write loop stops the buffer when libburn gives up; nothing to do here.
+  (void)source;
   return 1;
-}
-
-// libburn wants whole buffers until the end, so short reads of the stream are joined.
-int StreamSource::Read(unsigned char* buffer, int size) {
-  std::lock_guard lock(mutex_);
-  if (image_ == nullptr || failed_) return -1;
-  size_t total = 0;
-  while (total < static_cast<size_t>(size)) {
-    size_t done = 0;
-    HRESULT result = image_->Read(buffer + total, static_cast<size_t>(size) - total, &done);
-    total += done;
-    if (result != 0) {
-      failure_ = result;
-      failure_text_ = image_->LastError();
-      failed_ = true;
-      return -1;
-    }
-    if (done == 0) break;
-  }
-  bytes_read_ += total;
-  return static_cast<int>(total);
 }
 
 }  // namespace ziduvo::mastering::burnlib

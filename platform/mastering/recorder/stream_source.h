@@ -4,35 +4,34 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <string>
 
-#include "platform/mastering/image_stream.h"
+#include "platform/mastering/recorder/read_ahead.h"
 
 namespace burn {
 struct burn_source;
 }
 
-// An ImageStream offered to libburn as a track source. libburn reads it from a thread of its
-// own and may keep the source alive after the write returned, so the source is owned by
-// libburn's reference count and the stream is reached only until Detach.
+// The read-ahead buffer offered to libburn as a track source. libburn may keep the source
+// alive after the write returned, so the source is owned by libburn's reference count and
+// reaches the buffer only until Detach.
 namespace ziduvo::mastering::burnlib {
 
 class StreamSource {
  public:
-  // A new libburn source (reference count 1) reading `image`; `*handle` receives the object
-  // that reports on it. Free the source with burn_source_free. Null when out of memory.
-  static burn::burn_source* Create(ImageStream& image, StreamSource** handle);
+  // A new libburn source (reference count 1) of `size` bytes read from `data`; `*handle`
+  // receives the object that reports on it. Free it with burn_source_free. Null when out of
+  // memory.
+  static burn::burn_source* Create(ReadAhead& data, uint64_t size, StreamSource** handle);
 
-  uint64_t BytesRead() const { return bytes_read_.load(); }
-  bool Failed() const { return failed_.load(); }
-  HRESULT Failure() const;
-  std::string FailureText() const;
+  // Bytes handed to libburn so far.
+  uint64_t BytesDelivered() const { return delivered_.load(); }
 
-  // After this the stream is never touched again; reads fail.
+  // After this the buffer is never touched again and reads fail. Stop the buffer first, so
+  // that a read waiting in it returns.
   void Detach();
 
  private:
-  explicit StreamSource(ImageStream& image) : image_(&image), size_(image.TotalBytes()) {}
+  StreamSource(ReadAhead& data, uint64_t size) : data_(&data), size_(size) {}
 
   static int ReadXt(burn::burn_source* source, unsigned char* buffer, int size);
   static off_t GetSize(burn::burn_source* source);
@@ -40,15 +39,10 @@ class StreamSource {
   static void FreeData(burn::burn_source* source);
   static int Cancel(burn::burn_source* source);
 
-  int Read(unsigned char* buffer, int size);
-
-  mutable std::mutex mutex_;  // guards image_ and the failure fields
-  ImageStream* image_;
+  std::mutex mutex_;  // guards data_
+  ReadAhead* data_;
   uint64_t size_;
-  HRESULT failure_ = 0;
-  std::string failure_text_;
-  std::atomic<uint64_t> bytes_read_{0};
-  std::atomic<bool> failed_{false};
+  std::atomic<uint64_t> delivered_{0};
 };
 
 }  // namespace ziduvo::mastering::burnlib
