@@ -18,7 +18,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSectorBytes = 2048;
 constexpr size_t kReadAheadBytes = 8 << 20;
-constexpr auto kPollInterval = std::chrono::milliseconds(50);
+// The drive state is cheap to ask often, so the end of a write is seen at once; the listener
+// hears about the progress less often.
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+constexpr auto kReportInterval = std::chrono::milliseconds(100);
 
 // The disc, session and track of one data write, freed together.
 class DiscLayout {
@@ -72,7 +75,7 @@ class ProgressReporter {
       sector_count_ = p.sectors;
     }
     int32_t written = std::clamp(p.sector, 0, sector_count_);
-    if (written == written_ && writing_sent_) return;
+    if (writing_sent_ && (written == written_ || Clock::now() - last_report_ < kReportInterval)) return;
     written_ = written;
     SendWriting();
   }
@@ -95,6 +98,7 @@ class ProgressReporter {
  private:
   void SendWriting() {
     writing_sent_ = true;
+    last_report_ = Clock::now();
     double done = sector_count_ > 0 ? static_cast<double>(written_) / sector_count_ : 0.0;
     WriteStatus status = Times(WriteAction::kWritingData, done);
     status.startLba = start_lba_;
@@ -132,6 +136,7 @@ class ProgressReporter {
   const WriteListener& listener_;
   const ReadAhead& buffer_;
   Clock::time_point start_ = Clock::now();
+  Clock::time_point last_report_;
   int32_t start_lba_ = 0;
   int32_t sector_count_;
   int32_t written_ = 0;
