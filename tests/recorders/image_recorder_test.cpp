@@ -150,7 +150,7 @@ TEST(ImageRecorderConfigTest, ReadsTheLinesItUnderstands) {
                         "[ImageRecorders]\n"
                         "Image Recorder=DVD+R,Image Recorder.iso\n"
                         "Home=DVD+R DL, ~/discs/dl.iso\n"
-                        "Absolute=BD-R,/tmp/x y/bd.iso\n"
+                        "Absolute=BD-R,/tmp/x y//z/../bd.iso\n"
                         "Bad media=DVD-ROM,/tmp/rom.iso\n"
                         "No path=CD-R,\n"
                         "Twice=CD-RW,/tmp/x y/bd.iso\n";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +189,44 @@ TEST_F(RealBurnTest, AZeroAnswerCancelsTheWriteAndLeavesTheDiscBlank) {
   EXPECT_EQ(result, mastering::kRequestCancelled);
   EXPECT_EQ(written_steps, 1) << "the write stops at the first cancelled step";
   EXPECT_EQ(CheckMediaBlank(id), 0);
+}
+
+// Output and exit status of a command run through the shell.
+std::pair<std::string, int> Capture(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string output;
+  char block[4096];
+  while (size_t n = fread(block, 1, sizeof block, pipe)) output.append(block, n);
+  int status = pclose(pipe);
+  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(CliBurnTest, PutsMusicFilesOnTheShippedImageRecorder) {
+  TempFolder folder("cli-burn");
+  std::string data = folder.path() + "data/";
+  std::string cli = "XDG_DATA_HOME=" + Quoted(data) + " " + Quoted(std::string(ZIDUVO_BUILD_DIR) + "/ziduvo-cli");
+  std::string image = data + "Tarnwell CD Ziduvo/Image Recorder.iso";
+  fs::create_directories(folder.path() + "my music");
+  std::vector<std::string> sources = MakeSources(folder.path() + "my music/");
+  std::string files;
+  for (const std::string& s : sources) files += " " + Quoted(s);
+
+  auto [listing, listed] = Capture(cli + " recorders");
+  EXPECT_EQ(listed, 0);
+  EXPECT_EQ(listing, "0\t" + image + " [Image Recorder]\tstdio:" + image + "\tDVD+R\t4.7GB DVD Media=4692251770\tblank\n");
+
+  auto [burned, status] = Capture(cli + " burn --recorder 0 --volume 'My Music'" + files);
+  ASSERT_EQ(status, 0) << burned;
+  std::string extracted = folder.path() + "extracted/";
+  ASSERT_EQ(RunQuietly("osirrox -indev " + Quoted("stdio:" + image) + " -extract / " + Quoted(extracted)), 0);
+  ExpectSameFiles(sources, extracted, "osirrox");
+
+  auto [again, refused] = Capture(cli + " burn --recorder 0" + files);
+  EXPECT_EQ(refused, 1);
+  EXPECT_NE(again.find("the disc is not blank"), std::string::npos) << again;
+  auto [missing, failed] = Capture(cli + " burn --recorder 0 " + Quoted(folder.path() + "no such.mp3"));
+  EXPECT_EQ(failed, 1);
+  EXPECT_NE(missing.find("no such.mp3: not a file"), std::string::npos) << missing;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/mastering/recorder/image_recorder_config.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/paths.h"
 #include "app/profile.h"
@@ -24,10 +25,17 @@ std::string HomeFolder() {
   return home != nullptr ? home : "";
 }
 
+// Absolute and normal, so that one file always has one id.
 std::string ResolvePath(std::string_view path) {
-  if (path.starts_with("~/")) return HomeFolder() + std::string(path.substr(1));
-  if (path.starts_with("/")) return std::string(path);
-  return paths::DataFolder() + std::string(path);
+  std::string absolute;
+  if (path.starts_with("~/")) {
+    absolute = HomeFolder() + std::string(path.substr(1));
+  } else if (path.starts_with("/")) {
+    absolute = std::string(path);
+  } else {
+    absolute = paths::DataFolder() + std::string(path);
+  }
+  return std::filesystem::path(absolute).lexically_normal().string();
 }
 
 }  // namespace
