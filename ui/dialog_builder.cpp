@@ -10,6 +10,7 @@
 #include "ui/image_cache.h"
 #include "ui/image_spec.h"
 #include "ui/label.h"
+#include "ui/list.h"
 #include "ui/option.h"
 #include "ui/progress.h"
 #include "ui/skin_source.h"
@@ -33,6 +34,9 @@ struct ClassRegistry {
       {"Label", Make<Label>()},             {"Text", Make<Text>()},
       {"Button", Make<Button>()},           {"Option", Make<Option>()},
       {"Progress", Make<Progress>()},
+      {"List", Make<List>()},               {"ListHeader", Make<ListHeader>()},
+      {"ListHeaderItem", Make<ListHeaderItem>()}, {"ListLabelElement", Make<ListElement>()},
+      {"ListImageTextElement", Make<ListElement>()},
   };
 };
 
