@@ -93,6 +93,9 @@ TEST(FileSystemImage, FileSystemChoicesAndLimits) {
 
   ASSERT_EQ(image.CreateResultImage(&result), 0);
   EXPECT_EQ(result->BlockSize(), 2048u);
+  // The result reads the tree as it is: it can no longer change.
+  EXPECT_EQ(image.Root().AddFile("late.txt", FileSource{"/dev/null", 0, {}}), kFsiReadOnly);
+  EXPECT_EQ(image.Root().AddTree("/tmp", false), kFsiReadOnly);
   image.SetFreeMediaBlocks(uint32_t(result->TotalBlocks() - 1));
   EXPECT_EQ(image.CreateResultImage(&result), kFsiImageTooBig);
   EXPECT_EQ(result, nullptr);

@@ -5,13 +5,14 @@ namespace ziduvo::mastering {
 void FileDataWriter::ReserveMetadata(BlockCursor& cursor) {
   order_ = context_.tree.DataOrder();
   std::vector<TreeFile>& files = context_.tree.MutableFiles();
-  for (uint32_t file : order_) files[file].dataBlock = cursor.Take(BlocksFor(files[file].source.size));
+  for (uint32_t file : order_) files[file].dataBlock = cursor.Take(BlocksFor(files[file].item->source.size));
 }
 
 void FileDataWriter::AddSections(std::vector<ImageSection>* sections) const {
   const std::vector<TreeFile>& files = context_.tree.Files();
   for (uint32_t file : order_) {
-    if (files[file].source.size > 0) sections->push_back({files[file].dataBlock, files[file].source.size, &files[file], {}});
+    uint64_t size = files[file].item->source.size;
+    if (size > 0) sections->push_back({files[file].dataBlock, size, this, 0, file});
   }
 }
 

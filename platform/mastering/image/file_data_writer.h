@@ -14,6 +14,7 @@ class FileDataWriter : public ImageWriter {
 
   void ReserveMetadata(BlockCursor& cursor) override;
   void AddSections(std::vector<ImageSection>* sections) const override;
+  const TreeFile* FileOf(uint32_t index) const override { return &context_.tree.Files()[index]; }
 
  private:
   ImageContext& context_;

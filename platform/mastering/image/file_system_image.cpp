@@ -33,7 +33,7 @@ bool HasFileOver(const FsiDirectoryItem& folder, uint64_t limit) {
 
 }  // namespace
 
-FileSystemImage::FileSystemImage() : root_(std::make_unique<FsiDirectoryItem>("")) {}
+FileSystemImage::FileSystemImage() : root_(std::make_shared<FsiDirectoryItem>("")) {}
 FileSystemImage::~FileSystemImage() = default;
 
 HRESULT FileSystemImage::SetFileSystemsToCreate(uint32_t fileSystems) {
@@ -62,7 +62,8 @@ HRESULT FileSystemImage::CreateResultImage(std::unique_ptr<FileSystemImageResult
   result->reset();
   if (fileSystems_ == 0) return kFsiNoOutput;
   if ((fileSystems_ & kFsiUdf) && HasFileOver(*root_, kMaxUdfFileBytes)) return kFsiImageTooBig;
-  auto layout = std::make_shared<const ImageLayout>(*root_, fileSystems_, volumeName_);
+  root_->Freeze();
+  auto layout = std::make_shared<const ImageLayout>(root_, fileSystems_, volumeName_);
   if (freeMediaBlocks_ != 0 && layout->TotalBlocks() > freeMediaBlocks_) return kFsiImageTooBig;
   *result = std::make_unique<FileSystemImageResult>(std::move(layout));
   return 0;

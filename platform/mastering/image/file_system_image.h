@@ -48,14 +48,16 @@ class FileSystemImage {
   FsiDirectoryItem& Root() { return *root_; }
 
   // Lays out the image. 0; kFsiNoOutput; kFsiImageTooBig when over FreeMediaBlocks or, with
-  // UDF, for a file of more than 234 GiB (what one UDF file entry can describe).
+  // UDF, for a file of more than 234 GiB (what one UDF file entry can describe). The result
+  // reads the tree under Root() rather than copying it, so from here on the tree is
+  // read-only (additions return kFsiReadOnly).
   HRESULT CreateResultImage(std::unique_ptr<FileSystemImageResult>* result);
 
  private:
   uint32_t fileSystems_ = kFsiIso9660 | kFsiJoliet;
   uint32_t freeMediaBlocks_ = 0;
   std::string volumeName_;
-  std::unique_ptr<FsiDirectoryItem> root_;
+  std::shared_ptr<FsiDirectoryItem> root_;  // shared with the results made from it
 };
 
 }  // namespace ziduvo::mastering

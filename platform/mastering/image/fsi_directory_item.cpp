@@ -35,51 +35,57 @@ HRESULT ListFolder(const std::string& path, std::vector<std::string>* names) {
 FsiDirectoryItem::FsiDirectoryItem(std::string name, timespec modified)
     : name_(std::move(name)), modified_(modified) {}
 
-bool FsiDirectoryItem::HasName(std::string_view name) const { return names_.count(std::string(name)) != 0; }
+HRESULT FsiDirectoryItem::CheckNewName(std::string_view name) const {
+  if (frozen_) return kFsiReadOnly;
+  if (!IsValidName(name)) return kFsiInvalidName;
+  if (names_.count(name) != 0) return kFsiDuplicateName;
+  return 0;
+}
 
 HRESULT FsiDirectoryItem::AddFile(std::string_view name, const FileSource& source) {
-  if (!IsValidName(name)) return kFsiInvalidName;
-  if (HasName(name)) return kFsiDuplicateName;
+  if (HRESULT result = CheckNewName(name); result != 0) return result;
   files_.push_back(File{std::string(name), source});
-  names_.emplace(name);
+  names_.insert(files_.back().name);
   return 0;
 }
 
 HRESULT FsiDirectoryItem::AddDirectory(std::string_view name, FsiDirectoryItem** folder, timespec modified) {
-  if (!IsValidName(name)) return kFsiInvalidName;
-  if (HasName(name)) {
-    for (auto& existing : directories_) {
-      if (existing->name_ == name) {
-        *folder = existing.get();
-        return 0;
-      }
+  for (auto& existing : directories_) {
+    if (existing->name_ == name) {
+      *folder = existing.get();
+      return frozen_ ? kFsiReadOnly : 0;
     }
-    return kFsiDuplicateName;
   }
+  if (HRESULT result = CheckNewName(name); result != 0) return result;
   directories_.push_back(std::make_unique<FsiDirectoryItem>(std::string(name), modified));
-  names_.emplace(name);
+  names_.insert(directories_.back()->name_);
   *folder = directories_.back().get();
   return 0;
 }
 
 HRESULT FsiDirectoryItem::AddTree(const std::string& sourcePath, bool includeBaseDirectory) {
+  if (frozen_) return kFsiReadOnly;
   struct stat status {};
   if (::stat(sourcePath.c_str(), &status) != 0) return HresultFromErrno(errno);
   if (!S_ISDIR(status.st_mode)) return kFsiNotDirectory;
-  std::vector<FolderId> ancestors{{status.st_dev, status.st_ino}};
-  if (!includeBaseDirectory) return AddTreeContents(sourcePath, ancestors);
   std::string trimmed = sourcePath;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  std::vector<FolderId> ancestors{{status.st_dev, status.st_ino}};
+  if (!includeBaseDirectory) return AddTreeContents(trimmed, ancestors);
   std::string name = trimmed.substr(trimmed.find_last_of('/') + 1);
   FsiDirectoryItem* folder = nullptr;
   if (HRESULT result = AddDirectory(name, &folder, status.st_mtim); result != 0) return result;
-  return folder->AddTreeContents(sourcePath, ancestors);
+  return folder->AddTreeContents(trimmed, ancestors);
 }
 
 HRESULT FsiDirectoryItem::AddTreeContents(const std::string& sourcePath, std::vector<FolderId>& ancestors) {
   std::vector<std::string> names;
   if (HRESULT result = ListFolder(sourcePath, &names); result != 0) return result;
-  std::string prefix = sourcePath.back() == '/' ? sourcePath : sourcePath + "/";
+  // Files of one folder read from one source folder keep only their names; a folder merged
+  // from a second source keeps full paths for the second one's files.
+  bool ownSource = sourcePath_.empty() || sourcePath_ == sourcePath;
+  if (ownSource) sourcePath_ = sourcePath;
+  std::string prefix = sourcePath == "/" ? sourcePath : sourcePath + "/";
   for (const std::string& name : names) {
     std::string path = prefix + name;
     struct stat status {};
@@ -97,11 +103,17 @@ HRESULT FsiDirectoryItem::AddTreeContents(const std::string& sourcePath, std::ve
     } else if (S_ISREG(status.st_mode)) {
       // Checking access rather than opening keeps a walk of many small files quick.
       if (::access(path.c_str(), R_OK) != 0) return HresultFromErrno(errno);
-      result = AddFile(name, FileSource{path, static_cast<uint64_t>(status.st_size), status.st_mtim});
+      result = AddFile(name, FileSource{ownSource ? std::string() : path, static_cast<uint64_t>(status.st_size),
+                                        status.st_mtim});
     }
     if (result != 0) return result;
   }
   return 0;
+}
+
+std::string FsiDirectoryItem::SourcePathOf(const File& file) const {
+  if (!file.source.path.empty()) return file.source.path;
+  return (sourcePath_ == "/" ? sourcePath_ : sourcePath_ + "/") + file.name;
 }
 
 uint64_t FsiDirectoryItem::FileCount() const {
@@ -114,6 +126,11 @@ uint64_t FsiDirectoryItem::DirectoryCount() const {
   uint64_t count = directories_.size();
   for (const auto& folder : directories_) count += folder->DirectoryCount();
   return count;
+}
+
+void FsiDirectoryItem::Freeze() {
+  frozen_ = true;
+  for (auto& folder : directories_) folder->Freeze();
 }
 
 }  // namespace ziduvo::mastering

@@ -18,13 +18,14 @@ timespec Now() {
 
 }  // namespace
 
-ImageLayout::ImageLayout(const FsiDirectoryItem& root, uint32_t fileSystems, std::string volumeName) {
+ImageLayout::ImageLayout(std::shared_ptr<const FsiDirectoryItem> root, uint32_t fileSystems, std::string volumeName)
+    : root_(std::move(root)) {
   // A Joliet tree hangs off a supplementary descriptor that readers reach only through the
   // primary one, so Joliet always comes with ISO 9660.
   if (fileSystems & kFsiJoliet) fileSystems |= kFsiIso9660;
   timespec created = Now();
-  context_ = std::make_unique<ImageContext>(ImageContext{ImageTree(root, created), fileSystems,
-                                                         std::move(volumeName), created, 0});
+  context_ = std::make_unique<ImageContext>(ImageContext{ImageTree(*root_), fileSystems, std::move(volumeName),
+                                                         created, 0});
   // Volume descriptors must come in this order from block 16: ISO 9660, Joliet, the
   // terminator of that set, then UDF's recognition sequence.
   if (fileSystems & kFsiIso9660) {
@@ -45,8 +46,9 @@ ImageLayout::ImageLayout(const FsiDirectoryItem& root, uint32_t fileSystems, std
   context_->totalBlocks = cursor.Next();
 
   for (const auto& writer : writers_) writer->AddSections(&sections_);
-  std::stable_sort(sections_.begin(), sections_.end(),
-                   [](const ImageSection& a, const ImageSection& b) { return a.startBlock < b.startBlock; });
+  // Sections never share a start block; an in-place sort keeps the peak memory down.
+  std::sort(sections_.begin(), sections_.end(),
+            [](const ImageSection& a, const ImageSection& b) { return a.startBlock < b.startBlock; });
 }
 
 ImageLayout::~ImageLayout() = default;

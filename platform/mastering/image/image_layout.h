@@ -24,13 +24,16 @@ struct ImageContext {
 // once by CreateResultImage and shared, read-only, by every stream over the image.
 class ImageLayout {
  public:
-  ImageLayout(const FsiDirectoryItem& root, uint32_t fileSystems, std::string volumeName);
+  // `root` is kept, and must not change, for as long as the layout lives.
+  ImageLayout(std::shared_ptr<const FsiDirectoryItem> root, uint32_t fileSystems, std::string volumeName);
   ~ImageLayout();
 
   uint64_t TotalBlocks() const { return context_->totalBlocks; }
   const std::vector<ImageSection>& Sections() const { return sections_; }
+  const ImageTree& Tree() const { return context_->tree; }
 
  private:
+  std::shared_ptr<const FsiDirectoryItem> root_;
   std::unique_ptr<ImageContext> context_;
   std::vector<std::unique_ptr<ImageWriter>> writers_;
   std::vector<ImageSection> sections_;

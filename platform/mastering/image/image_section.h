@@ -1,20 +1,24 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/mastering/image/image_tree.h"
 
 namespace ziduvo::mastering {
 
-// One stretch of the image: either a file's bytes, read from the file when the stream
-// reaches them, or structures made on demand by `generate`. A section starts on a block
-// boundary; the rest of its last block, and blocks no section covers, read as zeros.
+class ImageWriter;
+
+// One stretch of the image, made by `writer` when the stream reaches it: structures built on
+// demand, or a file's bytes read from the file. `kind` and `index` say which, in the
+// writer's own terms. A section starts on a block boundary; the rest of its last block, and
+// blocks no section covers, read as zeros. Kept small: an image has one or two per file.
 struct ImageSection {
   uint64_t startBlock = 0;
   uint64_t bytes = 0;
-  const TreeFile* file = nullptr;
-  std::function<void(std::vector<uint8_t>* out)> generate;
+  const ImageWriter* writer = nullptr;
+  uint32_t kind = 0;
+  uint32_t index = 0;
 };
 
 // Hands out consecutive blocks to the writers as they lay out their structures.
@@ -36,7 +40,8 @@ inline uint64_t BlocksFor(uint64_t bytes) { return (bytes + 2047) / 2048; }
 
 // One file system (or the shared file data) of an image. The layout runs each step over every
 // writer in turn, like stations over one shared file layout: volume descriptors (from block
-// 16), metadata, then structures that close the volume; then each writer lists its sections.
+// 16), metadata, then structures that close the volume; then each writer lists its sections
+// and, while the image is read, makes them.
 class ImageWriter {
  public:
   virtual ~ImageWriter() = default;
@@ -44,6 +49,11 @@ class ImageWriter {
   virtual void ReserveMetadata(BlockCursor&) {}
   virtual void ReserveTail(BlockCursor&) {}
   virtual void AddSections(std::vector<ImageSection>* sections) const = 0;
+
+  // The bytes of a structure section.
+  virtual void Generate(uint32_t /*kind*/, uint32_t /*index*/, std::vector<uint8_t>* /*out*/) const {}
+  // The file whose bytes a section holds; null for structures.
+  virtual const TreeFile* FileOf(uint32_t /*index*/) const { return nullptr; }
 };
 
 }  // namespace ziduvo::mastering

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <deque>
 
 #include "platform/mastering/image/file_names.h"
 
@@ -34,74 +33,57 @@ std::string DvdVideoOrderKey(std::string_view name) {
   return "4" + upper;
 }
 
-ImageTree::ImageTree(const FsiDirectoryItem& root, timespec rootModified) {
-  Flatten(root, rootModified);
-  for (TreeDirectory& directory : directories_) SettleNames(directory);
-  userNames_ = {};
-}
-
-void ImageTree::Flatten(const FsiDirectoryItem& root, timespec rootModified) {
-  std::vector<std::string> fileNames;
-  std::deque<std::pair<const FsiDirectoryItem*, uint32_t>> queue{{&root, 0}};
-  directories_.push_back(TreeDirectory{rootModified, 0, {}, {}, {}, {}, {}, false});
-  userNames_.push_back("");
-  while (!queue.empty()) {
-    auto [item, index] = queue.front();
-    queue.pop_front();
+ImageTree::ImageTree(const FsiDirectoryItem& root) {
+  directories_.push_back(TreeDirectory{&root, 0, 0, 0, 0, 0, false});
+  // Breadth-first: the queue is the directory list itself.
+  for (uint32_t index = 0; index < directories_.size(); ++index) {
+    const FsiDirectoryItem* item = directories_[index].item;
+    directories_[index].firstDirectory = uint32_t(directories_.size());
+    directories_[index].directoryCount = uint32_t(item->Directories().size());
+    directories_[index].firstFile = uint32_t(files_.size());
+    directories_[index].fileCount = uint32_t(item->Files().size());
     for (const auto& folder : item->Directories()) {
-      auto child = static_cast<uint32_t>(directories_.size());
-      TreeDirectory entry;
-      entry.modified = folder->Modified();
-      entry.parent = index;
-      entry.isVideoTs = Upper(folder->Name()) == "VIDEO_TS";
-      directories_.push_back(std::move(entry));
-      directories_[index].directories.push_back(child);
-      userNames_.push_back(folder->Name());
-      queue.emplace_back(folder.get(), child);
+      directories_.push_back(TreeDirectory{folder.get(), index, 0, 0, 0, 0, Upper(folder->Name()) == "VIDEO_TS"});
     }
-    for (const auto& file : item->Files()) {
-      directories_[index].files.push_back(static_cast<uint32_t>(files_.size()));
-      files_.push_back(TreeFile{file.source, index, {}, {}, {}, 0});
-      fileNames.push_back(file.name);
-    }
+    for (const auto& file : item->Files()) files_.push_back(TreeFile{&file, index, 0});
   }
-  userNames_.insert(userNames_.end(), std::make_move_iterator(fileNames.begin()),
-                    std::make_move_iterator(fileNames.end()));
 }
 
-// Names of one folder's entries in each file system, made unique among themselves.
-void ImageTree::SettleNames(TreeDirectory& directory) {
-  const size_t fileNameBase = directories_.size();
-  std::vector<std::string> iso;
-  std::vector<std::u16string> joliet;
-  std::vector<std::u16string> udf;
-  auto add = [&](const std::string& name, bool isDirectory) {
-    iso.push_back(names::IsoName(name, isDirectory));
-    joliet.push_back(names::JolietName(name));
-    udf.push_back(names::UdfName(name));
-  };
-  for (uint32_t child : directory.directories) add(userNames_[child], true);
-  for (uint32_t file : directory.files) add(userNames_[fileNameBase + file], false);
+std::string ImageTree::SourcePath(const TreeFile& file) const {
+  return directories_[file.directory].item->SourcePathOf(*file.item);
+}
 
-  names::MakeUnique(iso, [](const std::string&) { return names::kIsoMaxLength; }, '_');
-  names::MakeUnique(joliet, [](const std::u16string&) { return names::kJolietMaxLength; }, '~');
-  names::MakeUnique(udf, [](const std::u16string& name) { return names::UdfMaxLength(name); }, '~');
+const timespec& ImageTree::Modified(uint32_t directory) const { return directories_[directory].item->Modified(); }
 
-  size_t k = 0;
-  for (uint32_t child : directory.directories) {
-    TreeDirectory& entry = directories_[child];
-    entry.isoName = std::move(iso[k]);
-    entry.jolietName = std::move(joliet[k]);
-    entry.udfName = std::move(udf[k]);
-    ++k;
-  }
-  for (uint32_t file : directory.files) {
-    TreeFile& entry = files_[file];
-    entry.isoName = std::move(iso[k]);
-    entry.jolietName = std::move(joliet[k]);
-    entry.udfName = std::move(udf[k]);
-    ++k;
-  }
+std::vector<std::string_view> ImageTree::UserNames(uint32_t directory) const {
+  const TreeDirectory& folder = directories_[directory];
+  std::vector<std::string_view> out;
+  out.reserve(folder.directoryCount + folder.fileCount);
+  for (const auto& sub : folder.item->Directories()) out.push_back(sub->Name());
+  for (const auto& file : folder.item->Files()) out.push_back(file.name);
+  return out;
+}
+
+std::vector<std::string> ImageTree::IsoNames(uint32_t directory) const {
+  const uint32_t folders = directories_[directory].directoryCount;
+  std::vector<std::string> out;
+  for (std::string_view name : UserNames(directory)) out.push_back(names::IsoName(name, out.size() < folders));
+  names::MakeUnique(out, [](const std::string&) { return names::kIsoMaxLength; }, '_');
+  return out;
+}
+
+std::vector<std::u16string> ImageTree::JolietNames(uint32_t directory) const {
+  std::vector<std::u16string> out;
+  for (std::string_view name : UserNames(directory)) out.push_back(names::JolietName(name));
+  names::MakeUnique(out, [](const std::u16string&) { return names::kJolietMaxLength; }, '~');
+  return out;
+}
+
+std::vector<std::u16string> ImageTree::UdfNames(uint32_t directory) const {
+  std::vector<std::u16string> out;
+  for (std::string_view name : UserNames(directory)) out.push_back(names::UdfName(name));
+  names::MakeUnique(out, [](const std::u16string& name) { return names::UdfMaxLength(name); }, '~');
+  return out;
 }
 
 std::vector<uint32_t> ImageTree::DataOrder() const {
@@ -110,13 +92,17 @@ std::vector<uint32_t> ImageTree::DataOrder() const {
   for (const TreeDirectory& directory : directories_) {
     if (!directory.isVideoTs) continue;
     std::vector<std::pair<std::string, uint32_t>> keyed;
-    for (uint32_t file : directory.files) keyed.emplace_back(DvdVideoOrderKey(names::EncodeUtf8(files_[file].udfName)), file);
+    for (uint32_t file = directory.firstFile; file < directory.firstFile + directory.fileCount; ++file) {
+      keyed.emplace_back(DvdVideoOrderKey(files_[file].item->name), file);
+    }
     std::sort(keyed.begin(), keyed.end());
     for (const auto& entry : keyed) order.push_back(entry.second);
   }
   for (const TreeDirectory& directory : directories_) {
     if (directory.isVideoTs) continue;
-    order.insert(order.end(), directory.files.begin(), directory.files.end());
+    for (uint32_t file = directory.firstFile; file < directory.firstFile + directory.fileCount; ++file) {
+      order.push_back(file);
+    }
   }
   return order;
 }

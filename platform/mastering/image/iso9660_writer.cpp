@@ -62,27 +62,30 @@ void PutText(uint8_t* field, size_t size, std::string_view text, bool joliet) {
 IsoTreeWriter::IsoTreeWriter(const ImageContext& context, Names names)
     : context_(context), joliet_(names == Names::kJoliet) {}
 
-std::string IsoTreeWriter::Identifier(const std::string& isoName, const std::u16string& jolietName,
-                                      bool isFile) const {
-  if (joliet_) return Ucs2BigEndian(jolietName);
-  if (!isFile) return isoName;
-  return isoName + (isoName.find('.') == std::string::npos ? ".;1" : ";1");
-}
-
 std::vector<IsoTreeWriter::Entry> IsoTreeWriter::SortedEntries(uint32_t directory) const {
   const ImageTree& tree = context_.tree;
   const TreeDirectory& folder = tree.Directories()[directory];
   std::vector<Entry> entries;
-  entries.reserve(folder.directories.size() + folder.files.size());
-  for (uint32_t child : folder.directories) {
-    const TreeDirectory& sub = tree.Directories()[child];
-    entries.push_back({Identifier(sub.isoName, sub.jolietName, false),
-                       joliet_ ? sub.jolietName : Widen(sub.isoName), child, true});
-  }
-  for (uint32_t file : folder.files) {
-    const TreeFile& entry = tree.Files()[file];
-    entries.push_back({Identifier(entry.isoName, entry.jolietName, true),
-                       joliet_ ? entry.jolietName : Widen(entry.isoName), file, false});
+  entries.reserve(folder.directoryCount + folder.fileCount);
+  auto add = [&](size_t k, std::string identifier, std::u16string sortKey) {
+    bool isDirectory = k < folder.directoryCount;
+    uint32_t index = isDirectory ? folder.firstDirectory + uint32_t(k) : folder.firstFile + uint32_t(k - folder.directoryCount);
+    entries.push_back({std::move(identifier), std::move(sortKey), index, isDirectory});
+  };
+  if (joliet_) {
+    std::vector<std::u16string> names = tree.JolietNames(directory);
+    for (size_t k = 0; k < names.size(); ++k) {
+      std::string identifier = Ucs2BigEndian(names[k]);
+      add(k, std::move(identifier), std::move(names[k]));
+    }
+  } else {
+    std::vector<std::string> names = tree.IsoNames(directory);
+    for (size_t k = 0; k < names.size(); ++k) {
+      bool isFile = k >= folder.directoryCount;
+      // A file's identifier always has the '.' separator and the version.
+      std::string identifier = !isFile ? names[k] : names[k] + (names[k].find('.') == std::string::npos ? ".;1" : ";1");
+      add(k, std::move(identifier), Widen(names[k]));
+    }
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.sortKey < b.sortKey; });
   return entries;
@@ -95,6 +98,7 @@ void IsoTreeWriter::ReserveMetadata(BlockCursor& cursor) {
   number_.assign(directories.size(), 0);
   extent_.assign(directories.size(), 0);
   size_.assign(directories.size(), 0);
+  pathIdentifier_.assign(directories.size(), std::string(1, '\0'));
 
   // Path-table order: breadth-first, each folder's sub-folders in identifier order.
   std::deque<uint32_t> queue{0};
@@ -104,11 +108,12 @@ void IsoTreeWriter::ReserveMetadata(BlockCursor& cursor) {
     queue.pop_front();
     pathOrder_.push_back(directory);
     number_[directory] = static_cast<uint32_t>(pathOrder_.size());
-    for (const Entry& entry : SortedEntries(directory)) {
-      if (entry.isDirectory) queue.push_back(entry.index);
+    for (Entry& entry : SortedEntries(directory)) {
+      if (!entry.isDirectory) continue;
+      queue.push_back(entry.index);
+      pathIdentifier_[entry.index] = std::move(entry.identifier);
     }
-    size_t identifierLength = directory == 0 ? 1 : Identifier(directories[directory].isoName,
-                                                              directories[directory].jolietName, false).size();
+    size_t identifierLength = pathIdentifier_[directory].size();
     pathTableBytes_ += uint32_t(8 + identifierLength + identifierLength % 2);
   }
 
@@ -127,22 +132,22 @@ void IsoTreeWriter::ReserveMetadata(BlockCursor& cursor) {
 void IsoTreeWriter::MakeDirectory(uint32_t directory, std::vector<uint8_t>* out) const {
   const ImageTree& tree = context_.tree;
   const TreeDirectory& folder = tree.Directories()[directory];
-  const TreeDirectory& parent = tree.Directories()[folder.parent];
-  AppendRecord(out, std::string_view("\0", 1), extent_[directory], size_[directory], folder.modified, kFlagDirectory);
-  AppendRecord(out, "\1", extent_[folder.parent], size_[folder.parent], parent.modified, kFlagDirectory);
+  AppendRecord(out, std::string_view("\0", 1), extent_[directory], size_[directory], tree.Modified(directory),
+               kFlagDirectory);
+  AppendRecord(out, "\1", extent_[folder.parent], size_[folder.parent], tree.Modified(folder.parent), kFlagDirectory);
   for (const Entry& entry : SortedEntries(directory)) {
     if (entry.isDirectory) {
-      AppendRecord(out, entry.identifier, extent_[entry.index], size_[entry.index],
-                   tree.Directories()[entry.index].modified, kFlagDirectory);
+      AppendRecord(out, entry.identifier, extent_[entry.index], size_[entry.index], tree.Modified(entry.index),
+                   kFlagDirectory);
       continue;
     }
     const TreeFile& file = tree.Files()[entry.index];
-    uint64_t remaining = file.source.size;
+    uint64_t remaining = file.item->source.size;
     uint64_t block = file.dataBlock;
     do {
       uint64_t piece = std::min(remaining, kMaxExtentBytes);
       remaining -= piece;
-      AppendRecord(out, entry.identifier, uint32_t(block), uint32_t(piece), file.source.modified,
+      AppendRecord(out, entry.identifier, uint32_t(block), uint32_t(piece), file.item->source.modified,
                    remaining > 0 ? kFlagMultiExtent : 0);
       block += piece / kBlockSize;
     } while (remaining > 0);
@@ -153,9 +158,7 @@ void IsoTreeWriter::MakeDirectory(uint32_t directory, std::vector<uint8_t>* out)
 void IsoTreeWriter::MakePathTable(bool bigEndian, std::vector<uint8_t>* out) const {
   const auto& directories = context_.tree.Directories();
   for (uint32_t directory : pathOrder_) {
-    std::string identifier = directory == 0 ? std::string(1, '\0')
-                                            : Identifier(directories[directory].isoName,
-                                                         directories[directory].jolietName, false);
+    const std::string& identifier = pathIdentifier_[directory];
     size_t at = out->size();
     out->resize(at + 8 + identifier.size() + identifier.size() % 2);
     uint8_t* record = out->data() + at;
@@ -193,8 +196,7 @@ void IsoTreeWriter::MakeVolumeDescriptor(std::vector<uint8_t>* out) const {
   bytes::Put32LE(d + 140, uint32_t(pathTableL_));
   bytes::Put32BE(d + 148, uint32_t(pathTableM_));
   std::vector<uint8_t> root;
-  AppendRecord(&root, std::string_view("\0", 1), extent_[0], size_[0], context_.tree.Directories()[0].modified,
-               kFlagDirectory);
+  AppendRecord(&root, std::string_view("\0", 1), extent_[0], size_[0], context_.tree.Modified(0), kFlagDirectory);
   std::memcpy(d + 156, root.data(), 34);
   PutText(d + 190, 128, "", joliet_);  // volume set
   PutText(d + 318, 128, "", joliet_);  // publisher
@@ -210,25 +212,32 @@ void IsoTreeWriter::MakeVolumeDescriptor(std::vector<uint8_t>* out) const {
 }
 
 void IsoTreeWriter::AddSections(std::vector<ImageSection>* sections) const {
-  sections->push_back({descriptorBlock_, kBlockSize, nullptr,
-                       [this](std::vector<uint8_t>* out) { MakeVolumeDescriptor(out); }});
-  sections->push_back({pathTableL_, pathTableBytes_, nullptr,
-                       [this](std::vector<uint8_t>* out) { MakePathTable(false, out); }});
-  sections->push_back({pathTableM_, pathTableBytes_, nullptr,
-                       [this](std::vector<uint8_t>* out) { MakePathTable(true, out); }});
+  sections->push_back({descriptorBlock_, kBlockSize, this, kDescriptor, 0});
+  sections->push_back({pathTableL_, pathTableBytes_, this, kPathTableL, 0});
+  sections->push_back({pathTableM_, pathTableBytes_, this, kPathTableM, 0});
   for (uint32_t directory : pathOrder_) {
-    sections->push_back({extent_[directory], size_[directory], nullptr,
-                         [this, directory](std::vector<uint8_t>* out) { MakeDirectory(directory, out); }});
+    sections->push_back({extent_[directory], size_[directory], this, kDirectory, directory});
+  }
+}
+
+void IsoTreeWriter::Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const {
+  switch (kind) {
+    case kDescriptor: return MakeVolumeDescriptor(out);
+    case kPathTableL: return MakePathTable(false, out);
+    case kPathTableM: return MakePathTable(true, out);
+    default: return MakeDirectory(index, out);
   }
 }
 
 void IsoTerminatorWriter::AddSections(std::vector<ImageSection>* sections) const {
-  sections->push_back({block_, kBlockSize, nullptr, [](std::vector<uint8_t>* out) {
-                         out->assign(kBlockSize, 0);
-                         (*out)[0] = 255;
-                         std::memcpy(out->data() + 1, "CD001", 5);
-                         (*out)[6] = 1;
-                       }});
+  sections->push_back({block_, kBlockSize, this, 0, 0});
+}
+
+void IsoTerminatorWriter::Generate(uint32_t, uint32_t, std::vector<uint8_t>* out) const {
+  out->assign(kBlockSize, 0);
+  (*out)[0] = 255;
+  std::memcpy(out->data() + 1, "CD001", 5);
+  (*out)[6] = 1;
 }
 
 }  // namespace ziduvo::mastering

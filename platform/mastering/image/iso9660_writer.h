@@ -20,8 +20,10 @@ class IsoTreeWriter : public ImageWriter {
   void ReserveDescriptors(BlockCursor& cursor) override;
   void ReserveMetadata(BlockCursor& cursor) override;
   void AddSections(std::vector<ImageSection>* sections) const override;
+  void Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const override;
 
  private:
+  enum Kind : uint32_t { kDescriptor, kPathTableL, kPathTableM, kDirectory };
   struct Entry {
     std::string identifier;  // as recorded
     std::u16string sortKey;
@@ -30,7 +32,6 @@ class IsoTreeWriter : public ImageWriter {
   };
 
   std::vector<Entry> SortedEntries(uint32_t directory) const;
-  std::string Identifier(const std::string& isoName, const std::u16string& jolietName, bool isFile) const;
   void MakeDirectory(uint32_t directory, std::vector<uint8_t>* out) const;
   void MakePathTable(bool bigEndian, std::vector<uint8_t>* out) const;
   void MakeVolumeDescriptor(std::vector<uint8_t>* out) const;
@@ -45,6 +46,7 @@ class IsoTreeWriter : public ImageWriter {
   std::vector<uint32_t> number_;     // directory -> its path-table number
   std::vector<uint32_t> extent_;     // directory -> first block
   std::vector<uint32_t> size_;       // directory -> bytes, whole blocks
+  std::vector<std::string> pathIdentifier_;  // directory -> identifier in the path table
 };
 
 // The volume descriptor set terminator after the ISO 9660 and Joliet descriptors.
@@ -52,6 +54,7 @@ class IsoTerminatorWriter : public ImageWriter {
  public:
   void ReserveDescriptors(BlockCursor& cursor) override { block_ = cursor.Take(1); }
   void AddSections(std::vector<ImageSection>* sections) const override;
+  void Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const override;
 
  private:
   uint64_t block_ = 0;

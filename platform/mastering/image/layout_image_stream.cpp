@@ -37,7 +37,7 @@ HRESULT LayoutImageStream::Read(void* buffer, size_t size, size_t* done) {
            position_ >= (sections[section_].startBlock + BlocksFor(sections[section_].bytes)) * kBlockSize) {
       ++section_;
       generated_.clear();
-      generated_.shrink_to_fit();
+      if (generated_.capacity() > (1u << 20)) generated_.shrink_to_fit();  // after a big folder
       generatedReady_ = false;
       CloseFile();
     }
@@ -63,9 +63,11 @@ HRESULT LayoutImageStream::ReadSection(const ImageSection& section, uint8_t* out
     std::memset(out, 0, *done);
     return 0;
   }
-  if (section.file != nullptr) return ReadFile(section, offset, out, size_t(std::min<uint64_t>(size, section.bytes - offset)), done);
+  if (section.writer->FileOf(section.index) != nullptr) {
+    return ReadFile(section, offset, out, size_t(std::min<uint64_t>(size, section.bytes - offset)), done);
+  }
   if (!generatedReady_) {
-    section.generate(&generated_);
+    section.writer->Generate(section.kind, section.index, &generated_);
     generated_.resize(section.bytes);
     generatedReady_ = true;
   }
@@ -74,14 +76,14 @@ HRESULT LayoutImageStream::ReadSection(const ImageSection& section, uint8_t* out
   return 0;
 }
 
-HRESULT LayoutImageStream::OpenFile(const TreeFile& file) {
-  const std::string& path = file.source.path;
+HRESULT LayoutImageStream::OpenFile(const TreeFile& file, const std::string& path) {
+  const uint64_t expected = file.item->source.size;
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return Fail(HresultFromErrno(errno), path, std::strerror(errno));
   struct stat status {};
   if (::fstat(fd_, &status) != 0) return Fail(HresultFromErrno(errno), path, std::strerror(errno));
-  if (uint64_t(status.st_size) != file.source.size) {
-    return Fail(kEFail, path, "the file changed size after it was added (" + std::to_string(file.source.size) +
+  if (uint64_t(status.st_size) != expected) {
+    return Fail(kEFail, path, "the file changed size after it was added (" + std::to_string(expected) +
                                   " bytes then, " + std::to_string(status.st_size) + " now)");
   }
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -95,10 +97,12 @@ void LayoutImageStream::CloseFile() {
 
 HRESULT LayoutImageStream::ReadFile(const ImageSection& section, uint64_t offset, uint8_t* out, size_t size,
                                     size_t* done) {
+  const TreeFile& file = *section.writer->FileOf(section.index);
   if (fd_ < 0) {
-    if (HRESULT result = OpenFile(*section.file); result != 0) return result;
+    filePath_ = layout_->Tree().SourcePath(file);
+    if (HRESULT result = OpenFile(file, filePath_); result != 0) return result;
     if (offset != 0 && ::lseek(fd_, off_t(offset), SEEK_SET) < 0) {
-      return Fail(HresultFromErrno(errno), section.file->source.path, std::strerror(errno));
+      return Fail(HresultFromErrno(errno), filePath_, std::strerror(errno));
     }
   }
   while (true) {
@@ -108,8 +112,8 @@ HRESULT LayoutImageStream::ReadFile(const ImageSection& section, uint64_t offset
       return 0;
     }
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return Fail(HresultFromErrno(errno), section.file->source.path, std::strerror(errno));
-    return Fail(kEFail, section.file->source.path, "the file became shorter while it was read");
+    if (count < 0) return Fail(HresultFromErrno(errno), filePath_, std::strerror(errno));
+    return Fail(kEFail, filePath_, "the file became shorter while it was read");
   }
 }
 

@@ -25,7 +25,7 @@ class LayoutImageStream : public ImageStream {
   // Fills up to `size` bytes from the current position of section `section_`.
   HRESULT ReadSection(const ImageSection& section, uint8_t* out, size_t size, size_t* done);
   HRESULT ReadFile(const ImageSection& section, uint64_t offset, uint8_t* out, size_t size, size_t* done);
-  HRESULT OpenFile(const TreeFile& file);
+  HRESULT OpenFile(const TreeFile& file, const std::string& path);
   void CloseFile();
   HRESULT Fail(HRESULT result, const std::string& path, const std::string& reason);
 
@@ -35,6 +35,7 @@ class LayoutImageStream : public ImageStream {
   std::vector<uint8_t> generated_;
   bool generatedReady_ = false;
   int fd_ = -1;
+  std::string filePath_;  // of the open file
   HRESULT failure_ = 0;  // a failed stream stays failed
   std::string lastError_;
 };

@@ -36,7 +36,7 @@ uint64_t UdfWriter::DirectoryUniqueId(uint32_t directory) const { return directo
 uint64_t UdfWriter::FileUniqueId(uint32_t file) const { return 16 + (context_.tree.Directories().size() - 1) + file; }
 
 uint32_t UdfWriter::DirectoryLinks(uint32_t directory) const {
-  return uint32_t(1 + context_.tree.Directories()[directory].directories.size());
+  return 1 + context_.tree.Directories()[directory].directoryCount;
 }
 
 void UdfWriter::ReserveDescriptors(BlockCursor& cursor) {
@@ -58,16 +58,13 @@ void UdfWriter::ReserveMetadata(BlockCursor& cursor) {
   directoryData_.assign(count, 0);
   directoryBytes_.assign(count, 0);
   for (uint32_t directory = 0; directory < count; ++directory) {
-    const TreeDirectory& folder = tree.Directories()[directory];
     uint64_t bytes = FidBytes(0);
-    for (uint32_t child : folder.directories) bytes += FidBytes(names::UdfCs0(tree.Directories()[child].udfName).size());
-    for (uint32_t file : folder.files) bytes += FidBytes(names::UdfCs0(tree.Files()[file].udfName).size());
+    for (const std::u16string& name : tree.UdfNames(directory)) bytes += FidBytes(names::UdfCs0(name).size());
     directoryBytes_[directory] = bytes;
     directoryEntry_[directory] = cursor.Take(1);
     directoryData_[directory] = cursor.Take(BlocksFor(bytes));
   }
-  fileEntry_.assign(tree.Files().size(), 0);
-  for (auto& block : fileEntry_) block = cursor.Take(1);
+  firstFileEntry_ = cursor.Take(tree.Files().size());
 }
 
 void UdfWriter::ReserveTail(BlockCursor& cursor) {
@@ -235,9 +232,8 @@ void UdfWriter::MakeEntry(uint64_t block, bool isDirectory, uint64_t bytes, cons
 }
 
 void UdfWriter::MakeDirectoryEntry(uint32_t directory, std::vector<uint8_t>* out) const {
-  const TreeDirectory& folder = context_.tree.Directories()[directory];
   MakeEntry(directoryEntry_[directory], true, directoryBytes_[directory],
-            {{directoryBytes_[directory], directoryData_[directory]}}, folder.modified,
+            {{directoryBytes_[directory], directoryData_[directory]}}, context_.tree.Modified(directory),
             DirectoryUniqueId(directory), DirectoryLinks(directory), out);
 }
 
@@ -260,19 +256,23 @@ void UdfWriter::MakeDirectoryData(uint32_t directory, std::vector<uint8_t>* out)
     udf::FinishTag(d, size, udf::kFileIdentifier, Relative(directoryData_[directory] + at / kBlockSize));
   };
   append(kFidDirectory | kFidParent, "", directoryEntry_[folder.parent], DirectoryUniqueId(folder.parent));
-  for (uint32_t child : folder.directories) {
-    append(kFidDirectory, names::UdfCs0(tree.Directories()[child].udfName), directoryEntry_[child],
-           DirectoryUniqueId(child));
-  }
-  for (uint32_t file : folder.files) {
-    append(0, names::UdfCs0(tree.Files()[file].udfName), fileEntry_[file], FileUniqueId(file));
+  std::vector<std::u16string> names = tree.UdfNames(directory);
+  for (uint32_t k = 0; k < names.size(); ++k) {
+    if (k < folder.directoryCount) {
+      uint32_t child = folder.firstDirectory + k;
+      append(kFidDirectory, names::UdfCs0(names[k]), directoryEntry_[child], DirectoryUniqueId(child));
+    } else {
+      uint32_t file = folder.firstFile + (k - folder.directoryCount);
+      append(0, names::UdfCs0(names[k]), FileEntryBlock(file), FileUniqueId(file));
+    }
   }
 }
 
 void UdfWriter::MakeFileEntry(uint32_t file, std::vector<uint8_t>* out) const {
   const TreeFile& entry = context_.tree.Files()[file];
+  const FileSource& source = entry.item->source;
   std::vector<Extent> extents;
-  uint64_t remaining = entry.source.size;
+  uint64_t remaining = source.size;
   uint64_t block = entry.dataBlock;
   while (remaining > 0) {
     uint64_t piece = std::min(remaining, kMaxShortAdBytes);
@@ -280,28 +280,40 @@ void UdfWriter::MakeFileEntry(uint32_t file, std::vector<uint8_t>* out) const {
     remaining -= piece;
     block += piece / kBlockSize;
   }
-  MakeEntry(fileEntry_[file], false, entry.source.size, extents, entry.source.modified, FileUniqueId(file), 1, out);
+  MakeEntry(FileEntryBlock(file), false, source.size, extents, source.modified, FileUniqueId(file), 1, out);
 }
 
 void UdfWriter::AddSections(std::vector<ImageSection>* sections) const {
-  auto add = [sections](uint64_t block, uint64_t bytes, std::function<void(std::vector<uint8_t>*)> make) {
-    sections->push_back({block, bytes, nullptr, std::move(make)});
+  auto add = [this, sections](uint64_t block, uint64_t bytes, Kind kind, uint32_t index = 0) {
+    sections->push_back({block, bytes, this, kind, index});
   };
-  add(recognition_, 3 * kBlockSize, [this](auto* out) { MakeRecognitionSequence(out); });
-  add(mainSequence_, 6 * kBlockSize, [this](auto* out) { MakeVolumeSequence(mainSequence_, out); });
-  add(reserveSequence_, 6 * kBlockSize, [this](auto* out) { MakeVolumeSequence(reserveSequence_, out); });
-  add(integrity_, 2 * kBlockSize, [this](auto* out) { MakeIntegrity(out); });
-  add(anchor_, kBlockSize, [this](auto* out) { MakeAnchor(anchor_, out); });
-  add(fileSet_, 2 * kBlockSize, [this](auto* out) { MakeFileSet(out); });
+  add(recognition_, 3 * kBlockSize, kRecognition);
+  add(mainSequence_, 6 * kBlockSize, kMainSequence);
+  add(reserveSequence_, 6 * kBlockSize, kReserveSequence);
+  add(integrity_, 2 * kBlockSize, kIntegrity);
+  add(anchor_, kBlockSize, kAnchor);
+  add(fileSet_, 2 * kBlockSize, kFileSet);
   for (uint32_t directory = 0; directory < directoryEntry_.size(); ++directory) {
-    add(directoryEntry_[directory], kBlockSize, [this, directory](auto* out) { MakeDirectoryEntry(directory, out); });
-    add(directoryData_[directory], directoryBytes_[directory],
-        [this, directory](auto* out) { MakeDirectoryData(directory, out); });
+    add(directoryEntry_[directory], kBlockSize, kDirectoryEntry, directory);
+    add(directoryData_[directory], directoryBytes_[directory], kDirectoryData, directory);
   }
-  for (uint32_t file = 0; file < fileEntry_.size(); ++file) {
-    add(fileEntry_[file], kBlockSize, [this, file](auto* out) { MakeFileEntry(file, out); });
+  for (uint32_t file = 0; file < context_.tree.Files().size(); ++file) add(FileEntryBlock(file), kBlockSize, kFileEntry, file);
+  add(closingAnchor_, kBlockSize, kClosingAnchor);
+}
+
+void UdfWriter::Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const {
+  switch (kind) {
+    case kRecognition: return MakeRecognitionSequence(out);
+    case kMainSequence: return MakeVolumeSequence(mainSequence_, out);
+    case kReserveSequence: return MakeVolumeSequence(reserveSequence_, out);
+    case kIntegrity: return MakeIntegrity(out);
+    case kAnchor: return MakeAnchor(anchor_, out);
+    case kFileSet: return MakeFileSet(out);
+    case kClosingAnchor: return MakeAnchor(closingAnchor_, out);
+    case kDirectoryEntry: return MakeDirectoryEntry(index, out);
+    case kDirectoryData: return MakeDirectoryData(index, out);
+    default: return MakeFileEntry(index, out);
   }
-  add(closingAnchor_, kBlockSize, [this](auto* out) { MakeAnchor(closingAnchor_, out); });
 }
 
 }  // namespace ziduvo::mastering

@@ -20,8 +20,13 @@ class UdfWriter : public ImageWriter {
   void ReserveMetadata(BlockCursor& cursor) override;
   void ReserveTail(BlockCursor& cursor) override;
   void AddSections(std::vector<ImageSection>* sections) const override;
+  void Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const override;
 
  private:
+  enum Kind : uint32_t {
+    kRecognition, kMainSequence, kReserveSequence, kIntegrity, kAnchor, kFileSet, kClosingAnchor,
+    kDirectoryEntry, kDirectoryData, kFileEntry,
+  };
   struct Extent {
     uint64_t bytes;
     uint64_t block;  // absolute
@@ -31,6 +36,7 @@ class UdfWriter : public ImageWriter {
   uint64_t DirectoryUniqueId(uint32_t directory) const;
   uint64_t FileUniqueId(uint32_t file) const;
   uint32_t DirectoryLinks(uint32_t directory) const;
+  uint64_t FileEntryBlock(uint32_t file) const { return firstFileEntry_ + file; }
 
   void MakeRecognitionSequence(std::vector<uint8_t>* out) const;
   void MakeVolumeSequence(uint64_t first, std::vector<uint8_t>* out) const;
@@ -56,7 +62,7 @@ class UdfWriter : public ImageWriter {
   std::vector<uint64_t> directoryEntry_;
   std::vector<uint64_t> directoryData_;
   std::vector<uint64_t> directoryBytes_;
-  std::vector<uint64_t> fileEntry_;
+  uint64_t firstFileEntry_ = 0;  // files' entries are consecutive, in file order
 };
 
 }  // namespace ziduvo::mastering
