@@ -133,13 +133,21 @@ std::vector<OpticalDriveInfo> ScanOpticalDrives() {
   return drives;
 }
 
+// SCSI peripheral type 5 is a CD/DVD device; anything else is never opened as a recorder.
+bool IsOpticalNode(const fs::path& node) {
+  struct stat st {};
+  if (::stat(node.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return false;
+  std::ifstream type("/sys/class/block/" + node.filename().string() + "/device/type");
+  int value = -1;
+  type >> value;
+  return value == 5;
+}
+
 bool FindOpticalDrive(const std::string& uniqueId, OpticalDriveInfo* info) {
   if (uniqueId.empty()) return false;
   std::error_code ec;
   fs::path node = fs::canonical(uniqueId, ec);
-  if (ec) return false;
-  struct stat st {};
-  if (::stat(node.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return false;
+  if (ec || !IsOpticalNode(node)) return false;
   *info = {uniqueId, node.string(), SysfsProductId(node.string())};
   return true;
 }

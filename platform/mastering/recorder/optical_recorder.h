@@ -19,7 +19,8 @@ struct OpticalDriveInfo {
 
 // The drives libburn finds, in its order.
 std::vector<OpticalDriveInfo> ScanOpticalDrives();
-// The drive with that unique id or device node; false when there is none.
+// The drive with that unique id or device node; false when there is none or the node is not
+// an optical drive.
 bool FindOpticalDrive(const std::string& uniqueId, OpticalDriveInfo* info);
 
 class OpticalRecorder final : public Recorder {
