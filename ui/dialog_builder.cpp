@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "ui/button.h"
+#include "ui/edit.h"
 #include "ui/container.h"
 #include "ui/image_cache.h"
 #include "ui/image_spec.h"
@@ -37,6 +38,7 @@ struct ClassRegistry {
       {"List", Make<List>()},               {"ListHeader", Make<ListHeader>()},
       {"ListHeaderItem", Make<ListHeaderItem>()}, {"ListLabelElement", Make<ListElement>()},
       {"ListImageTextElement", Make<ListElement>()},
+      {"Edit", Make<Edit>()},               {"RichEdit", Make<RichEdit>()},
   };
 };
 
