@@ -185,6 +185,11 @@ struct HostCallbacks {
     self->client_.HostResized(allocation->width, allocation->height);
   }
 
+  static gboolean Focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
+    static_cast<HostWindow*>(data)->client_.HostFocusChanged(event->in != 0);
+    return FALSE;
+  }
+
   static void Destroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<HostWindow*>(data);
     self->window_ = nullptr;
@@ -219,6 +224,8 @@ HostWindow::HostWindow(HostClient& client, const std::string& title, HostWindow*
   g_signal_connect(window_, "delete-event", G_CALLBACK(HostCallbacks::Delete), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(HostCallbacks::WindowState), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(HostCallbacks::Destroyed), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(HostCallbacks::Focus), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(HostCallbacks::Focus), this);
 }
 
 HostWindow::~HostWindow() {
@@ -399,6 +406,35 @@ void HostWindow::Invalidate() {
 
 void HostWindow::Invalidate(int x, int y, int width, int height) {
   if (canvas_) gtk_widget_queue_draw_area(canvas_, x, y, width, height);
+}
+
+void HostWindow::Move(int x, int y) {
+  if (window_) gtk_window_move(GTK_WINDOW(window_), x, y);
+}
+
+void HostWindow::SetPopUp() {
+  if (!window_) return;
+  gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), TRUE);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), TRUE);
+  gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
+}
+
+bool HostWindow::HasFocus() const { return window_ && gtk_window_has_toplevel_focus(GTK_WINDOW(window_)); }
+
+bool HostWindow::WorkAreaAt(int x, int y, int& left, int& top, int& width, int& height) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return false;
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) return false;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  left = area.x;
+  top = area.y;
+  width = area.width;
+  height = area.height;
+  return true;
 }
 
 void HostWindow::Destroy() {

@@ -36,6 +36,8 @@ class HostClient {
   // The user asked the window manager to close the window.
   virtual void HostCloseRequested() = 0;
   virtual void HostStateChanged() {}
+  // The window gained or lost the keyboard focus.
+  virtual void HostFocusChanged(bool focused) { (void)focused; }
   // The GTK window has been destroyed; the host must not be used afterwards.
   virtual void HostDestroyed() = 0;
 };
@@ -78,6 +80,14 @@ class HostWindow {
   void SetCursor(const char* name);
   void Invalidate();
   void Invalidate(int x, int y, int width, int height);
+  // Screen position of the window's top-left corner.
+  void Move(int x, int y);
+  // Makes the window a pop-up (menu or drop-down list): above others, out of the task bar.
+  // Call before the window is first shown.
+  void SetPopUp();
+  bool HasFocus() const;
+  // The work area of the monitor that holds the screen point; false without a display.
+  static bool WorkAreaAt(int x, int y, int& left, int& top, int& width, int& height);
   // Destroys the GTK window; the client gets HostDestroyed.
   void Destroy();
 
