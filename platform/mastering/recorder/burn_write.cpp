@@ -80,17 +80,15 @@ class ProgressReporter {
     SendWriting();
   }
 
-  // A fast write may never show its writing state: the last step still has to be reported.
-  void WroteAll() {
+  // All data is on the disc. A fast write may never show its writing state, and the last
+  // steps may have been left out as too frequent: the full count is reported first.
+  void Finalizing() {
+    if (finalizing_sent_) return;
+    finalizing_sent_ = true;
     if (written_ < sector_count_ || !writing_sent_) {
       written_ = sector_count_;
       SendWriting();
     }
-  }
-
-  void Finalizing() {
-    if (finalizing_sent_) return;
-    finalizing_sent_ = true;
     WriteStatus status = Times(WriteAction::kFinalization, 1.0);
     Send(status);
   }
@@ -200,10 +198,11 @@ void FollowWrite(burn::burn_drive* drive, const std::atomic<bool>& cancel, ReadA
       // listener has had its say and hears nothing more. A read waiting for data gives up.
       buffer.Stop();
       burn::burn_drive_cancel(drive);
-    } else if (state == burn::BURN_DRIVE_WRITING || state == burn::BURN_DRIVE_WRITING_SYNC)
+    } else if (state == burn::BURN_DRIVE_WRITING || state == burn::BURN_DRIVE_WRITING_SYNC) {
       progress.Writing(p);
-    else if (IsClosingState(state))
+    } else if (IsClosingState(state)) {
       progress.Finalizing();
+    }
     std::this_thread::sleep_for(kPollInterval);
   }
 }
@@ -264,7 +263,6 @@ HRESULT WriteImage(burn::burn_drive* drive, ImageStream& image, const WriteSetti
     *error = messages.empty() ? "The drive did not write the image completely." : messages;
     return kRecorderFailure;
   }
-  progress.WroteAll();
   progress.Finalizing();
   progress.Announce(WriteAction::kCompleted);
   return 0;
