@@ -143,6 +143,18 @@ TEST(ImageRecorderTest, ExclusiveAccessIsALockOnTheFile) {
   EXPECT_EQ(other.AcquireExclusiveAccess("REVAred"), 0);
 }
 
+TEST(ImageRecorderTest, AFolderInPlaceOfTheImageIsNoDisc) {
+  TempFolder folder("image-folder");
+  std::filesystem::create_directories(folder.path() + "disc.iso");
+  ImageRecorder recorder(Config(folder.path() + "disc.iso"));
+  bool blank = false;
+  EXPECT_EQ(recorder.IsMediaBlank(&blank), kMediaUnreadable);
+  GeneratedStream image(kMiB);
+  EXPECT_EQ(recorder.Write(image, {}, {}), kRecorderFailure);
+  EXPECT_NE(recorder.LastError().find("disc.iso"), std::string::npos) << recorder.LastError();
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "disc.iso")) << "nothing was touched";
+}
+
 TEST(ImageRecorderConfigTest, ReadsTheLinesItUnderstands) {
   TempFolder folder("image-config");
   std::string ini = folder.path() + "config.ini";

@@ -9,21 +9,21 @@
 
 namespace ziduvo::mastering {
 
-bool FileLock::Lock(const std::string& path, std::string* error) {
+FileLock::Result FileLock::Lock(const std::string& path, std::string* error) {
   Unlock();
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     *error = path + ": " + std::strerror(errno);
-    return false;
+    return Result::kFailed;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    *error = errno == EWOULDBLOCK ? path + ": in use by another program"
-                                  : path + ": " + std::strerror(errno);
+    bool busy = errno == EWOULDBLOCK;
+    *error = path + ": " + (busy ? "in use by another program" : std::strerror(errno));
     ::close(fd);
-    return false;
+    return busy ? Result::kBusy : Result::kFailed;
   }
   fd_ = fd;
-  return true;
+  return Result::kLocked;
 }
 
 void FileLock::Unlock() {

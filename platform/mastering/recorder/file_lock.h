@@ -12,8 +12,11 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // False when someone else holds the file or it cannot be opened; `*error` says which.
-  bool Lock(const std::string& path, std::string* error);
+  enum class Result { kLocked, kBusy, kFailed };
+
+  // kBusy when someone else holds the file, kFailed when it cannot be opened; `*error` then
+  // says why.
+  Result Lock(const std::string& path, std::string* error);
   void Unlock();
   bool Held() const { return fd_ >= 0; }
   // The locked file's descriptor, open for reading and writing; -1 when not held.

@@ -71,8 +71,7 @@ HRESULT ImageRecorder::WithFileHeld(Job job) {
   if (!paths::CreatePathLevels(ParentFolder(config_.path)))
     return Fail(kRecorderFailure, ParentFolder(config_.path) + ": the folder cannot be created");
   FileLock lock;
-  std::string error;
-  if (!lock.Lock(config_.path, &error)) return Fail(kRecorderLocked, error);
+  if (HRESULT result = Lock(lock); result != 0) return result;
   return job(lock.fd());
 }
 
@@ -88,9 +87,17 @@ HRESULT ImageRecorder::AcquireExclusiveAccess(const std::string& clientName) {
   if (lock_.Held()) return 0;
   if (!paths::CreatePathLevels(ParentFolder(config_.path)))
     return Fail(kRecorderFailure, ParentFolder(config_.path) + ": the folder cannot be created");
+  return Lock(lock_);
+}
+
+HRESULT ImageRecorder::Lock(FileLock& lock) {
   std::string error;
-  if (!lock_.Lock(config_.path, &error)) return Fail(kRecorderLocked, error);
-  return 0;
+  switch (lock.Lock(config_.path, &error)) {
+    case FileLock::Result::kLocked: return 0;
+    case FileLock::Result::kBusy: return Fail(kRecorderLocked, error);
+    case FileLock::Result::kFailed: break;
+  }
+  return Fail(kRecorderFailure, error);
 }
 
 HRESULT ImageRecorder::Write(ImageStream& image, const WriteOptions& options,

@@ -41,6 +41,7 @@ class ImageRecorder final : public Recorder {
 
  private:
   HRESULT Fail(HRESULT result, std::string text);
+  HRESULT Lock(FileLock& lock);
   // Runs `job` holding the file: under this object's lock, or a lock taken for the job.
   template <typename Job>
   HRESULT WithFileHeld(Job job);
