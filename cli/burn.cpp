@@ -29,7 +29,7 @@ void OnInterrupt(int) { interrupted = true; }
 
 struct BurnArgs {
   std::string recorder;
-  int isoType = 0;
+  int32_t isoType = disc::kIsoTypeJoliet;
   std::string volume;
   bool closeMedia = true;
   bool eject = true;
@@ -41,12 +41,17 @@ int UsageError(const std::string& why) {
   return 2;
 }
 
+bool Refuse(std::string* why, std::string text) {
+  *why = std::move(text);
+  return false;
+}
+
 // False with `*why` set for arguments that make no burn.
 bool ParseArgs(const std::vector<std::string>& args, BurnArgs* out, std::string* why) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string* into) {
-      if (i + 1 >= args.size()) return *why = a + " needs a value", false;
+      if (i + 1 >= args.size()) return Refuse(why, a + " needs a value");
       *into = args[++i];
       return true;
     };
@@ -57,10 +62,15 @@ bool ParseArgs(const std::vector<std::string>& args, BurnArgs* out, std::string*
     } else if (a == "--type") {
       std::string type;
       if (!value(&type)) return false;
-      if (type == "joliet") out->isoType = 0;
-      else if (type == "iso9660") out->isoType = 1;
-      else if (type == "udf") out->isoType = 2;
-      else return *why = "unknown --type " + type, false;
+      if (type == "joliet") {
+        out->isoType = disc::kIsoTypeJoliet;
+      } else if (type == "iso9660") {
+        out->isoType = disc::kIsoTypeIso9660;
+      } else if (type == "udf") {
+        out->isoType = disc::kIsoTypeUdf;
+      } else {
+        return Refuse(why, "unknown --type " + type);
+      }
     } else if (a == "--no-close") {
       out->closeMedia = false;
     } else if (a == "--no-eject") {
@@ -69,13 +79,13 @@ bool ParseArgs(const std::vector<std::string>& args, BurnArgs* out, std::string*
       out->files.insert(out->files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
     } else if (a.starts_with("--")) {
-      return *why = "unknown option " + a, false;
+      return Refuse(why, "unknown option " + a);
     } else {
       out->files.push_back(a);
     }
   }
-  if (out->recorder.empty()) return *why = "--recorder is required", false;
-  if (out->files.empty()) return *why = "no files to burn", false;
+  if (out->recorder.empty()) return Refuse(why, "--recorder is required");
+  if (out->files.empty()) return Refuse(why, "no files to burn");
   return true;
 }
 
@@ -108,6 +118,7 @@ class ProgressBar {
   intptr_t Update(int32_t action, const disc::WriteProgress& p) {
     if (interrupted) return 0;
     if (!shown_) return 1;
+    if (action == 0) start_ = std::chrono::steady_clock::now();
     if (action == 4 && p.sectorCount > 0) {
       int64_t done = std::max<int64_t>(0, int64_t{p.lastWrittenLba} - p.startLba + 1);
       int percent = static_cast<int>(done * 100 / p.sectorCount);
@@ -136,16 +147,21 @@ class ProgressBar {
 };
 
 std::string ResultText(HRESULT result) {
-  switch (static_cast<uint32_t>(result)) {
-    case 0xC0AA0405: return "the disc is not blank";
-    case 0xC0AA0406: return "the recorder cannot write the disc in the drive";
-    case 0xC0AA0002: return "cancelled";
-    case 0xC0AA0404: return "the files do not fit on the disc";
-    case 0xC0AA0210: return "the recorder is in use by another program";
-    case 87: return "the recorder or its writer could not be set up";
-    case 1150: return "the disc image could not be made";
-    default: break;
-  }
+  struct Meaning {
+    HRESULT code;
+    const char* text;
+  };
+  static constexpr Meaning kMeanings[] = {
+      {mastering::kMediaNotBlank, "the disc is not blank"},
+      {mastering::kMediaNotSupported, "the recorder cannot write the disc in the drive"},
+      {mastering::kRequestCancelled, "cancelled"},
+      {mastering::kStreamTooLarge, "the files do not fit on the disc"},
+      {mastering::kRecorderLocked, "the recorder is in use by another program"},
+      {kToolStartFailed, "the recorder or its writer could not be set up"},
+      {kImageUnavailable, "the disc image could not be made"},
+  };
+  for (const Meaning& m : kMeanings)
+    if (m.code == result) return m.text;
   char text[64];
   std::snprintf(text, sizeof text, "the burn failed (0x%08x)", static_cast<uint32_t>(result));
   return text;
