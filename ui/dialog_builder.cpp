@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "ui/button.h"
+#include "ui/combo.h"
 #include "ui/edit.h"
 #include "ui/container.h"
 #include "ui/image_cache.h"
@@ -39,6 +40,7 @@ struct ClassRegistry {
       {"ListHeaderItem", Make<ListHeaderItem>()}, {"ListLabelElement", Make<ListElement>()},
       {"ListImageTextElement", Make<ListElement>()},
       {"Edit", Make<Edit>()},               {"RichEdit", Make<RichEdit>()},
+      {"Combo", Make<Combo>()},
   };
 };
 
