@@ -36,6 +36,7 @@ bool StartUserInterface() {
 int ShowStartupInformation(const char* text, int width, int height) {
   if (!StartUserInterface()) return 0;
   ziduvo::PresentMessage(ziduvo::kMsgInformation, text, width, height);
+  ziduvo::ui::StopAutomation();
   return 0;
 }
 
@@ -72,5 +73,6 @@ int main() {
   window->CenterWindow();
   window->ShowWindow(true, true);
   ziduvo::winsys::RunMainLoop();
+  ziduvo::ui::StopAutomation();
   return 0;
 }

@@ -245,8 +245,17 @@ void AutomationServer::ServeConnection(int fd) {
   }
 }
 
-void StartAutomationFromEnvironment() {
+namespace {
+std::unique_ptr<AutomationServer>& EnvironmentServer() {
   static std::unique_ptr<AutomationServer> server;
+  return server;
+}
+}  // namespace
+
+void StopAutomation() { EnvironmentServer().reset(); }
+
+void StartAutomationFromEnvironment() {
+  std::unique_ptr<AutomationServer>& server = EnvironmentServer();
   const char* path = std::getenv("ZIDUVO_AUTOMATION");
   if (!path || !*path || server) return;
   std::string error;

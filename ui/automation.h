@@ -47,5 +47,7 @@ class AutomationServer {
 
 // Starts the server on the path in ZIDUVO_AUTOMATION, if set; it runs until the process ends.
 void StartAutomationFromEnvironment();
+// Stops that server; call while the main context still runs, before the process ends.
+void StopAutomation();
 
 }  // namespace ziduvo::ui

@@ -193,6 +193,7 @@ class WindowImplBase : public INotifyUI,
   winsys::ModalLoop* modalLoop_ = nullptr;
   bool modal_ = false;
   bool closing_ = false;
+  bool wasMaximized_ = false;
   int closeCode_ = kCloseOk;
   std::string className_;
 };

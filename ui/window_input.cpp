@@ -128,7 +128,12 @@ void WindowImplBase::HostCaptionDoubleClick() { HandleMessage(winsys::kMsgNcLBut
 
 void WindowImplBase::HostCloseRequested() { HandleMessage(winsys::kMsgSysCommand, winsys::kScClose, 0); }
 
-void WindowImplBase::HostStateChanged() { SyncMaximizeButtons(); }
+void WindowImplBase::HostStateChanged() {
+  bool maximized = host_ && host_->IsMaximized();
+  if (maximized == wasMaximized_) return;
+  wasMaximized_ = maximized;
+  SyncMaximizeButtons();
+}
 
 int WindowImplBase::OnNcHitTest(Point client) {
   if (int edge = SizeBoxHitTest(client)) return edge;

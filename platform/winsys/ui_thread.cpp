@@ -71,7 +71,8 @@ void RunOnUiThreadAndWait(const std::function<void()>& task) {
 }
 
 namespace {
-gboolean FdReadable(gint, GIOCondition, gpointer data) {
+gboolean FdReadable(gint, GIOCondition condition, gpointer data) {
+  if (condition & (G_IO_ERR | G_IO_HUP | G_IO_NVAL)) return G_SOURCE_REMOVE;
   return (*static_cast<std::function<bool()>*>(data))() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 void DeleteWatch(gpointer data) { delete static_cast<std::function<bool()>*>(data); }
@@ -97,7 +98,8 @@ void QuitMainLoop(int code) {
 }
 
 void DrainPendingEvents() {
-  while (g_main_context_iteration(nullptr, FALSE)) {
+  // Bounded: a source that is always ready must not hold the caller for ever.
+  for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
   }
 }
 

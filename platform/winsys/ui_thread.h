@@ -24,15 +24,15 @@ void RunOnUiThread(std::function<void()> task);
 // when called on that thread.
 void RunOnUiThreadAndWait(const std::function<void()>& task);
 
-// Calls `onReadable` on the user-interface thread whenever `fd` has data, until the process
-// ends or the callback returns false.
+// Calls `onReadable` on the user-interface thread whenever `fd` has data, until the callback
+// returns false or the descriptor fails or closes.
 void WatchFd(int fd, std::function<bool()> onReadable);
 
 // Runs the process's main loop until QuitMainLoop; returns the code given to it.
 int RunMainLoop();
 void QuitMainLoop(int code);
 
-// Runs pending main-context work without blocking (tests).
+// Runs the main context's pending work without blocking (at most a bounded number of turns).
 void DrainPendingEvents();
 
 }  // namespace ziduvo::winsys
