@@ -16,6 +16,7 @@
 #include "ui/option.h"
 #include "ui/progress.h"
 #include "ui/skin_source.h"
+#include "ui/tree_view.h"
 
 namespace ziduvo::ui {
 
@@ -40,7 +41,8 @@ struct ClassRegistry {
       {"ListHeaderItem", Make<ListHeaderItem>()}, {"ListLabelElement", Make<ListElement>()},
       {"ListImageTextElement", Make<ListElement>()},
       {"Edit", Make<Edit>()},               {"RichEdit", Make<RichEdit>()},
-      {"Combo", Make<Combo>()},
+      {"Combo", Make<Combo>()},             {"TreeView", Make<TreeView>()},
+      {"TreeNode", Make<TreeNode>()},
   };
 };
 

@@ -101,6 +101,8 @@ class WindowImplBase : public INotifyUI,
   void Minimize();
   void Maximize();
   void Restore();
+  // Delivers a key press as if typed into the window: filters first, then the window.
+  void PressKey(uint32_t virtualKey, bool shift = false) { HostKey(virtualKey, 0, shift); }
 
   // --- Controls. ---
   Control* Root() const { return root_.get(); }

@@ -1,4 +1,9 @@
 // Layout and painting of a skinned window, on screen and into image files.
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/winsys/ui_thread.h"
 #include "ui/window_impl_base.h"
 
@@ -47,11 +52,25 @@ void WindowImplBase::HostResized(int width, int height) {
   if (width != laidOut_.cx || height != laidOut_.cy) Layout({width, height});
 }
 
+namespace {
+// With ZIDUVO_REPORT_FIRST_FRAME set, the first painted frame of the process prints its wall
+// clock time (ns) on stderr, for the start-up benchmark.
+void ReportFirstFrame() {
+  static bool reported = false;
+  if (reported || !std::getenv("ZIDUVO_REPORT_FIRST_FRAME")) return;
+  reported = true;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+}  // namespace
+
 void WindowImplBase::HostPaint(cairo_t* cr, int width, int height) {
   if (layoutDirty_ || width != laidOut_.cx || height != laidOut_.cy) Layout({width, height});
   double x1, y1, x2, y2;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   Paint(cr, {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 + 0.999), static_cast<int>(y2 + 0.999)});
+  ReportFirstFrame();
 }
 
 void WindowImplBase::Paint(cairo_t* cr, const Rect& dirty) {
