@@ -9,6 +9,8 @@ namespace {
 constexpr size_t kReadSize = 256 * 1024;
 }  // namespace
 
+bool ReadAhead::RoomForARead() const { return ring_.size() - used_ >= std::min(kReadSize, ring_.size()); }
+
 ReadAhead::ReadAhead(ImageStream& image, size_t capacity)
     : image_(image), ring_(capacity), reader_(&ReadAhead::Fill, this) {}
 
@@ -22,7 +24,8 @@ void ReadAhead::Stop() {
     std::lock_guard lock(mutex_);
     stopped_ = true;
   }
-  changed_.notify_all();
+  room_.notify_all();
+  data_.notify_all();
 }
 
 // Only this thread writes into the free part of the ring, so the stream is read without the
@@ -30,7 +33,9 @@ void ReadAhead::Stop() {
 void ReadAhead::Fill() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopped_ || used_ < ring_.size(); });
+    filler_waiting_ = true;
+    room_.wait(lock, [this] { return stopped_ || RoomForARead(); });
+    filler_waiting_ = false;
     if (stopped_) return;
     size_t tail = (head_ + used_) % ring_.size();
     size_t room = std::min({ring_.size() - used_, ring_.size() - tail, kReadSize});
@@ -46,7 +51,7 @@ void ReadAhead::Fill() {
       failure_text_ = std::move(why);
     }
     if (result != 0 || done == 0) ended_ = true;
-    changed_.notify_all();
+    if (reader_waiting_) data_.notify_one();
     if (ended_) return;
   }
 }
@@ -55,7 +60,9 @@ int ReadAhead::Read(unsigned char* buffer, size_t size) {
   std::unique_lock lock(mutex_);
   size_t copied = 0;
   while (copied < size) {
-    changed_.wait(lock, [this] { return stopped_ || used_ > 0 || ended_; });
+    reader_waiting_ = true;
+    data_.wait(lock, [this] { return stopped_ || used_ > 0 || ended_; });
+    reader_waiting_ = false;
     if (stopped_ || (used_ == 0 && failure_ != 0)) return -1;
     if (used_ == 0) break;  // the end of the stream
     size_t piece = std::min({size - copied, used_, ring_.size() - head_});
@@ -63,7 +70,7 @@ int ReadAhead::Read(unsigned char* buffer, size_t size) {
     head_ = (head_ + piece) % ring_.size();
     used_ -= piece;
     copied += piece;
-    changed_.notify_all();
+    if (filler_waiting_ && RoomForARead()) room_.notify_one();
   }
   return static_cast<int>(copied);
 }

@@ -36,11 +36,17 @@ class ReadAhead {
 
  private:
   void Fill();
+  bool RoomForARead() const;  // with the lock held
 
   ImageStream& image_;
   std::vector<unsigned char> ring_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  // Each side is woken only while it waits, and the reader only for room worth a read: the
+  // writer takes one sector at a time.
+  std::condition_variable room_;
+  std::condition_variable data_;
+  bool filler_waiting_ = false;
+  bool reader_waiting_ = false;
   size_t head_ = 0;  // next byte to hand out
   size_t used_ = 0;
   uint64_t bytes_read_ = 0;
