@@ -24,7 +24,8 @@ class ReadAhead {
   // Fills `buffer` with `size` bytes, waiting for the reader; fewer only at the end of the
   // stream. -1 once the stream failed or Stop was called.
   int Read(unsigned char* buffer, size_t size);
-  // Wakes and ends both sides; the stream is not read again after this returns.
+  // Wakes and ends both sides: no read of the stream starts after this returns (the destructor
+  // waits for one under way).
   void Stop();
 
   size_t Capacity() const { return ring_.size(); }
