@@ -89,3 +89,6 @@ printf '  %-22s %8.2f %7d KB\n' "xorriso -outdev stdio:" "$xorriso_t" "${peaks[x
 printf '  %-22s %8.2f %7d KB\n' "cat + sync (limit)" "$copy" "${peaks[copy]}"
 printf '  ours / xorriso = %.2f   ours / copy = %.2f\n' \
   "$(div "$ours" "$xorriso_t")" "$(div "$ours" "$copy")"
+
+# The generated tree stays for the next run; the outputs go.
+rm -f "$image" "$work/xorriso.iso" "$work/copy.bin"
