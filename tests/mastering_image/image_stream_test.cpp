@@ -75,6 +75,26 @@ TEST(FsiDirectoryItem, AddTreeLeavesOutLinksBackToAFolderAbove) {
   EXPECT_EQ(image.Root().DirectoryCount(), 1u);
 }
 
+// Two source folders merge into one image folder; each file keeps the bytes of its own source.
+TEST(FsiDirectoryItem, TreesFromTwoSourcesMerge) {
+  testing::ScratchFolder scratch;
+  testing::WriteFile(scratch / "one/shared/a.txt", "from one");
+  testing::WriteFile(scratch / "two/shared/b.txt", "from two");
+  testing::WriteFile(scratch / "two/c.txt", "two's own");
+  testing::WriteFile(scratch / "three/shared/a.txt", "clash");
+  FileSystemImage image;
+  image.SetFileSystemsToCreate(kFsiIso9660 | kFsiJoliet);
+  ASSERT_EQ(image.Root().AddTree(scratch / "one", false), 0);
+  ASSERT_EQ(image.Root().AddTree(scratch / "two", false), 0);
+  EXPECT_EQ(image.Root().AddTree(scratch / "three", false), kFsiDuplicateName);
+  EXPECT_EQ(image.Root().AddFile("c.txt", SourceOf(scratch / "one/shared/a.txt")), kFsiDuplicateName);
+  testing::WriteImage(image, scratch / "merged.iso");
+  ASSERT_TRUE(testing::Extract(testing::Reader::kBsdtar, scratch / "merged.iso", scratch / "out"));
+  EXPECT_EQ(testing::ReadFile(scratch / "out/shared/a.txt"), "from one");
+  EXPECT_EQ(testing::ReadFile(scratch / "out/shared/b.txt"), "from two");
+  EXPECT_EQ(testing::ReadFile(scratch / "out/c.txt"), "two's own");
+}
+
 TEST(FileSystemImage, FileSystemChoicesAndLimits) {
   FileSystemImage image;
   EXPECT_EQ(image.SetFileSystemsToCreate(8), kFsiInvalidParam);
@@ -103,19 +123,25 @@ TEST(FileSystemImage, FileSystemChoicesAndLimits) {
 
 TEST(LayoutImageStream, StreamsAreRepeatableWholeBlocksAndEndCleanly) {
   testing::ScratchFolder scratch;
-  testing::WriteFile(scratch / "tree/one.bin", std::string(5000, 'a'));
+  std::string large;
+  for (int i = 0; i < 300'000; ++i) large += char('a' + i % 23);
+  testing::WriteFile(scratch / "tree/one.bin", large);
   testing::WriteFile(scratch / "tree/two/three.bin", std::string(1, 'b'));
   FileSystemImage image;
   image.SetFileSystemsToCreate(kFsiAllFileSystems);
   ASSERT_EQ(image.Root().AddTree(scratch / "tree", true), 0);
   std::unique_ptr<FileSystemImageResult> result;
   ASSERT_EQ(image.CreateResultImage(&result), 0);
-  std::unique_ptr<ImageStream> first, second;
+  std::unique_ptr<ImageStream> first, second, third;
   result->ImageStream(&first);
   result->ImageStream(&second);
+  result->ImageStream(&third);
   EXPECT_EQ(first->TotalBytes() % 2048, 0u);
   EXPECT_EQ(first->TotalBytes(), result->TotalBlocks() * 2048);
-  EXPECT_EQ(testing::StreamDigest(*first), testing::StreamDigest(*second));
+  // Large reads, block-sized reads (as libburn makes) and odd-sized ones give the same image.
+  std::string digest = testing::StreamDigest(*first, 100'000);
+  EXPECT_EQ(testing::StreamDigest(*second, 2048), digest);
+  EXPECT_EQ(testing::StreamDigest(*third, 777), digest);
   char byte;
   size_t done = 1;
   EXPECT_EQ(first->Read(&byte, 1, &done), 0);

@@ -115,9 +115,9 @@ void WriteImage(mastering::FileSystemImage& image, const std::string& imagePath)
   WriteStreamSparse(*stream, imagePath);
 }
 
-std::string StreamDigest(mastering::ImageStream& stream) {
+std::string StreamDigest(mastering::ImageStream& stream, size_t readSize) {
   uint64_t hash = 1469598103934665603ull;
-  std::vector<unsigned char> buffer(100'000);  // not a block multiple, on purpose
+  std::vector<unsigned char> buffer(readSize);
   size_t done = 0;
   uint64_t total = 0;
   while (stream.Read(buffer.data(), buffer.size(), &done) == 0 && done > 0) {

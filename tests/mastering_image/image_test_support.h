@@ -44,8 +44,8 @@ std::string Digest(const std::string& path);
 void WriteImage(mastering::FileSystemImage& image, const std::string& imagePath);
 void WriteStreamSparse(mastering::ImageStream& stream, const std::string& imagePath);
 
-// Reads every byte of a stream; returns a digest of them.
-std::string StreamDigest(mastering::ImageStream& stream);
+// Reads every byte of a stream, `readSize` bytes at a time; returns a digest of them.
+std::string StreamDigest(mastering::ImageStream& stream, size_t readSize = 100'000);
 
 // Extracts an image with an independent reader into `folder`; false when the reader fails.
 enum class Reader { kSevenZipIso, kSevenZipUdf, kBsdtar, kOsirrox };

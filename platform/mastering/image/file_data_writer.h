@@ -15,10 +15,12 @@ class FileDataWriter : public ImageWriter {
   void ReserveMetadata(BlockCursor& cursor) override;
   void AddSections(std::vector<ImageSection>* sections) const override;
   const TreeFile* FileOf(uint32_t index) const override { return &context_.tree.Files()[index]; }
+  size_t SectionCount() const override { return filesWithData_; }
 
  private:
   ImageContext& context_;
   std::vector<uint32_t> order_;
+  size_t filesWithData_ = 0;
 };
 
 }  // namespace ziduvo::mastering

@@ -23,7 +23,7 @@ constexpr uint64_t kMaxUdfFileBytes = 234ull * 0x3FFFF800;
 
 bool HasFileOver(const FsiDirectoryItem& folder, uint64_t limit) {
   for (const auto& file : folder.Files()) {
-    if (file.source.size > limit) return true;
+    if (file.size > limit) return true;
   }
   for (const auto& sub : folder.Directories()) {
     if (HasFileOver(*sub, limit)) return true;

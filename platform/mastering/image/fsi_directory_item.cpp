@@ -35,17 +35,27 @@ HRESULT ListFolder(const std::string& path, std::vector<std::string>* names) {
 FsiDirectoryItem::FsiDirectoryItem(std::string name, timespec modified)
     : name_(std::move(name)), modified_(modified) {}
 
-HRESULT FsiDirectoryItem::CheckNewName(std::string_view name) const {
+HRESULT FsiDirectoryItem::CheckNewName(std::string_view name) {
   if (frozen_) return kFsiReadOnly;
   if (!IsValidName(name)) return kFsiInvalidName;
+  if (!namesIndexed_) {
+    for (const File& file : files_) names_.insert(file.name);
+    for (const auto& folder : directories_) names_.insert(folder->name_);
+    namesIndexed_ = true;
+  }
   if (names_.count(name) != 0) return kFsiDuplicateName;
   return 0;
 }
 
 HRESULT FsiDirectoryItem::AddFile(std::string_view name, const FileSource& source) {
   if (HRESULT result = CheckNewName(name); result != 0) return result;
-  files_.push_back(File{std::string(name), source});
-  names_.insert(files_.back().name);
+  return AddEntry(name, source, true);
+}
+
+HRESULT FsiDirectoryItem::AddEntry(std::string_view name, const FileSource& source, bool hasSourcePath) {
+  files_.push_back(File{std::string(name), source.size, source.modified,
+                        hasSourcePath ? std::make_unique<std::string>(source.path) : nullptr});
+  if (namesIndexed_) names_.insert(files_.back().name);
   return 0;
 }
 
@@ -58,7 +68,7 @@ HRESULT FsiDirectoryItem::AddDirectory(std::string_view name, FsiDirectoryItem**
   }
   if (HRESULT result = CheckNewName(name); result != 0) return result;
   directories_.push_back(std::make_unique<FsiDirectoryItem>(std::string(name), modified));
-  names_.insert(directories_.back()->name_);
+  if (namesIndexed_) names_.insert(directories_.back()->name_);
   *folder = directories_.back().get();
   return 0;
 }
@@ -85,6 +95,12 @@ HRESULT FsiDirectoryItem::AddTreeContents(const std::string& sourcePath, std::ve
   // from a second source keeps full paths for the second one's files.
   bool ownSource = sourcePath_.empty() || sourcePath_ == sourcePath;
   if (ownSource) sourcePath_ = sourcePath;
+  // Names read from one folder into an empty one need no duplicate check.
+  bool fresh = files_.empty() && directories_.empty() && !frozen_;
+  if (fresh) {
+    names_.clear();
+    namesIndexed_ = false;
+  }
   std::string prefix = sourcePath == "/" ? sourcePath : sourcePath + "/";
   for (const std::string& name : names) {
     std::string path = prefix + name;
@@ -96,15 +112,21 @@ HRESULT FsiDirectoryItem::AddTreeContents(const std::string& sourcePath, std::ve
       FolderId id{status.st_dev, status.st_ino};
       if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
       FsiDirectoryItem* folder = nullptr;
-      result = AddDirectory(name, &folder, status.st_mtim);
+      if (fresh) {
+        directories_.push_back(std::make_unique<FsiDirectoryItem>(name, status.st_mtim));
+        folder = directories_.back().get();
+      } else {
+        result = AddDirectory(name, &folder, status.st_mtim);
+      }
       ancestors.push_back(id);
       if (result == 0) result = folder->AddTreeContents(path, ancestors);
       ancestors.pop_back();
     } else if (S_ISREG(status.st_mode)) {
       // Checking access rather than opening keeps a walk of many small files quick.
       if (::access(path.c_str(), R_OK) != 0) return HresultFromErrno(errno);
-      result = AddFile(name, FileSource{ownSource ? std::string() : path, static_cast<uint64_t>(status.st_size),
-                                        status.st_mtim});
+      FileSource source{path, static_cast<uint64_t>(status.st_size), status.st_mtim};
+      result = fresh ? AddEntry(name, source, !ownSource) : CheckNewName(name);
+      if (!fresh && result == 0) result = AddEntry(name, source, !ownSource);
     }
     if (result != 0) return result;
   }
@@ -112,7 +134,7 @@ HRESULT FsiDirectoryItem::AddTreeContents(const std::string& sourcePath, std::ve
 }
 
 std::string FsiDirectoryItem::SourcePathOf(const File& file) const {
-  if (!file.source.path.empty()) return file.source.path;
+  if (file.sourcePath) return *file.sourcePath;
   return (sourcePath_ == "/" ? sourcePath_ : sourcePath_ + "/") + file.name;
 }
 

@@ -20,9 +20,12 @@ namespace ziduvo::mastering {
 // image has been made from the tree it is read-only: additions return kFsiReadOnly.
 class FsiDirectoryItem {
  public:
+  // Kept small: a tree may hold hundreds of thousands.
   struct File {
     std::string name;
-    FileSource source;  // an empty path: the folder's source path + "/" + name (AddTree)
+    uint64_t size = 0;
+    timespec modified{};
+    std::unique_ptr<std::string> sourcePath;  // null: the folder's source path + "/" + name
   };
 
   explicit FsiDirectoryItem(std::string name, timespec modified = {});
@@ -61,7 +64,8 @@ class FsiDirectoryItem {
  private:
   using FolderId = std::pair<uint64_t, uint64_t>;  // device, inode
   HRESULT AddTreeContents(const std::string& sourcePath, std::vector<FolderId>& ancestors);
-  HRESULT CheckNewName(std::string_view name) const;
+  HRESULT CheckNewName(std::string_view name);
+  HRESULT AddEntry(std::string_view name, const FileSource& source, bool hasSourcePath);
 
   std::string name_;
   timespec modified_{};
@@ -69,7 +73,10 @@ class FsiDirectoryItem {
   std::string sourcePath_;  // the folder AddTree read this folder's files from
   std::deque<File> files_;  // a deque: names stay put for `names_`
   std::vector<std::unique_ptr<FsiDirectoryItem>> directories_;
-  std::unordered_set<std::string_view> names_;  // of files and folders, for the duplicate check
+  // Names of files and folders for the duplicate check, built when first needed: a folder
+  // filled from one source folder has unique names already.
+  std::unordered_set<std::string_view> names_;
+  bool namesIndexed_ = true;
 };
 
 }  // namespace ziduvo::mastering

@@ -45,6 +45,9 @@ ImageLayout::ImageLayout(std::shared_ptr<const FsiDirectoryItem> root, uint32_t 
   for (auto& writer : writers_) writer->ReserveTail(cursor);
   context_->totalBlocks = cursor.Next();
 
+  size_t sections = 0;
+  for (const auto& writer : writers_) sections += writer->SectionCount();
+  sections_.reserve(sections);
   for (const auto& writer : writers_) writer->AddSections(&sections_);
   // Sections never share a start block; an in-place sort keeps the peak memory down.
   std::sort(sections_.begin(), sections_.end(),

@@ -49,6 +49,8 @@ class ImageWriter {
   virtual void ReserveMetadata(BlockCursor&) {}
   virtual void ReserveTail(BlockCursor&) {}
   virtual void AddSections(std::vector<ImageSection>* sections) const = 0;
+  // How many sections AddSections adds, so that the list is allocated once.
+  virtual size_t SectionCount() const = 0;
 
   // The bytes of a structure section.
   virtual void Generate(uint32_t /*kind*/, uint32_t /*index*/, std::vector<uint8_t>* /*out*/) const {}

@@ -142,12 +142,12 @@ void IsoTreeWriter::MakeDirectory(uint32_t directory, std::vector<uint8_t>* out)
       continue;
     }
     const TreeFile& file = tree.Files()[entry.index];
-    uint64_t remaining = file.item->source.size;
+    uint64_t remaining = file.item->size;
     uint64_t block = file.dataBlock;
     do {
       uint64_t piece = std::min(remaining, kMaxExtentBytes);
       remaining -= piece;
-      AppendRecord(out, entry.identifier, uint32_t(block), uint32_t(piece), file.item->source.modified,
+      AppendRecord(out, entry.identifier, uint32_t(block), uint32_t(piece), file.item->modified,
                    remaining > 0 ? kFlagMultiExtent : 0);
       block += piece / kBlockSize;
     } while (remaining > 0);

@@ -21,6 +21,7 @@ class IsoTreeWriter : public ImageWriter {
   void ReserveMetadata(BlockCursor& cursor) override;
   void AddSections(std::vector<ImageSection>* sections) const override;
   void Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const override;
+  size_t SectionCount() const override { return 3 + pathOrder_.size(); }
 
  private:
   enum Kind : uint32_t { kDescriptor, kPathTableL, kPathTableM, kDirectory };
@@ -55,6 +56,7 @@ class IsoTerminatorWriter : public ImageWriter {
   void ReserveDescriptors(BlockCursor& cursor) override { block_ = cursor.Take(1); }
   void AddSections(std::vector<ImageSection>* sections) const override;
   void Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const override;
+  size_t SectionCount() const override { return 1; }
 
  private:
   uint64_t block_ = 0;

@@ -77,7 +77,7 @@ HRESULT LayoutImageStream::ReadSection(const ImageSection& section, uint8_t* out
 }
 
 HRESULT LayoutImageStream::OpenFile(const TreeFile& file, const std::string& path) {
-  const uint64_t expected = file.item->source.size;
+  const uint64_t expected = file.item->size;
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return Fail(HresultFromErrno(errno), path, std::strerror(errno));
   struct stat status {};
@@ -93,6 +93,7 @@ HRESULT LayoutImageStream::OpenFile(const TreeFile& file, const std::string& pat
 void LayoutImageStream::CloseFile() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  aheadBegin_ = aheadEnd_ = 0;
 }
 
 HRESULT LayoutImageStream::ReadFile(const ImageSection& section, uint64_t offset, uint8_t* out, size_t size,
@@ -105,6 +106,28 @@ HRESULT LayoutImageStream::ReadFile(const ImageSection& section, uint64_t offset
       return Fail(HresultFromErrno(errno), filePath_, std::strerror(errno));
     }
   }
+  if (aheadBegin_ == aheadEnd_ && size < kReadAhead / 4) {
+    // Small reads (a recorder may ask for one block at a time) are served from a read-ahead
+    // buffer, so that the source is still read in large pieces.
+    aheadBuffer_.resize(kReadAhead);
+    size_t got = 0;
+    if (HRESULT result = ReadSource(aheadBuffer_.data(), size_t(std::min<uint64_t>(kReadAhead, section.bytes - offset)), &got);
+        result != 0) {
+      return result;
+    }
+    aheadBegin_ = 0;
+    aheadEnd_ = got;
+  }
+  if (aheadBegin_ < aheadEnd_) {
+    *done = std::min(size, aheadEnd_ - aheadBegin_);
+    std::memcpy(out, aheadBuffer_.data() + aheadBegin_, *done);
+    aheadBegin_ += *done;
+    return 0;
+  }
+  return ReadSource(out, size, done);
+}
+
+HRESULT LayoutImageStream::ReadSource(uint8_t* out, size_t size, size_t* done) {
   while (true) {
     ssize_t count = ::read(fd_, out, size);
     if (count > 0) {

@@ -26,6 +26,7 @@ class LayoutImageStream : public ImageStream {
   HRESULT ReadSection(const ImageSection& section, uint8_t* out, size_t size, size_t* done);
   HRESULT ReadFile(const ImageSection& section, uint64_t offset, uint8_t* out, size_t size, size_t* done);
   HRESULT OpenFile(const TreeFile& file, const std::string& path);
+  HRESULT ReadSource(uint8_t* out, size_t size, size_t* done);
   void CloseFile();
   HRESULT Fail(HRESULT result, const std::string& path, const std::string& reason);
 
@@ -36,6 +37,10 @@ class LayoutImageStream : public ImageStream {
   bool generatedReady_ = false;
   int fd_ = -1;
   std::string filePath_;  // of the open file
+  static constexpr size_t kReadAhead = 256 * 1024;
+  std::vector<uint8_t> aheadBuffer_;  // bytes of the open file read but not yet handed out
+  size_t aheadBegin_ = 0;
+  size_t aheadEnd_ = 0;
   HRESULT failure_ = 0;  // a failed stream stays failed
   std::string lastError_;
 };

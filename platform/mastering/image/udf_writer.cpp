@@ -270,7 +270,7 @@ void UdfWriter::MakeDirectoryData(uint32_t directory, std::vector<uint8_t>* out)
 
 void UdfWriter::MakeFileEntry(uint32_t file, std::vector<uint8_t>* out) const {
   const TreeFile& entry = context_.tree.Files()[file];
-  const FileSource& source = entry.item->source;
+  const FsiDirectoryItem::File& source = *entry.item;
   std::vector<Extent> extents;
   uint64_t remaining = source.size;
   uint64_t block = entry.dataBlock;
@@ -297,8 +297,17 @@ void UdfWriter::AddSections(std::vector<ImageSection>* sections) const {
     add(directoryEntry_[directory], kBlockSize, kDirectoryEntry, directory);
     add(directoryData_[directory], directoryBytes_[directory], kDirectoryData, directory);
   }
-  for (uint32_t file = 0; file < context_.tree.Files().size(); ++file) add(FileEntryBlock(file), kBlockSize, kFileEntry, file);
+  // Files' entries go in runs, each made in one piece: one section per file would cost more
+  // memory than the entries' own description.
+  const auto files = uint32_t(context_.tree.Files().size());
+  for (uint32_t first = 0; first < files; first += kEntriesPerSection) {
+    add(FileEntryBlock(first), uint64_t(std::min(kEntriesPerSection, files - first)) * kBlockSize, kFileEntries, first);
+  }
   add(closingAnchor_, kBlockSize, kClosingAnchor);
+}
+
+size_t UdfWriter::SectionCount() const {
+  return 7 + 2 * directoryEntry_.size() + (context_.tree.Files().size() + kEntriesPerSection - 1) / kEntriesPerSection;
 }
 
 void UdfWriter::Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const {
@@ -312,7 +321,14 @@ void UdfWriter::Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* ou
     case kClosingAnchor: return MakeAnchor(closingAnchor_, out);
     case kDirectoryEntry: return MakeDirectoryEntry(index, out);
     case kDirectoryData: return MakeDirectoryData(index, out);
-    default: return MakeFileEntry(index, out);
+    default: {
+      const auto files = uint32_t(context_.tree.Files().size());
+      std::vector<uint8_t> entry;
+      for (uint32_t file = index; file < std::min(index + kEntriesPerSection, files); ++file) {
+        MakeFileEntry(file, &entry);
+        out->insert(out->end(), entry.begin(), entry.end());
+      }
+    }
   }
 }
 

@@ -21,12 +21,14 @@ class UdfWriter : public ImageWriter {
   void ReserveTail(BlockCursor& cursor) override;
   void AddSections(std::vector<ImageSection>* sections) const override;
   void Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>* out) const override;
+  size_t SectionCount() const override;
 
  private:
   enum Kind : uint32_t {
     kRecognition, kMainSequence, kReserveSequence, kIntegrity, kAnchor, kFileSet, kClosingAnchor,
-    kDirectoryEntry, kDirectoryData, kFileEntry,
+    kDirectoryEntry, kDirectoryData, kFileEntries,
   };
+  static constexpr uint32_t kEntriesPerSection = 64;
   struct Extent {
     uint64_t bytes;
     uint64_t block;  // absolute
