@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,13 +62,66 @@ bool IsWindowClass(const std::string& name) {
   return false;
 }
 
-// The newest open window of `cls`, or the main window (the oldest) when `cls` is empty.
-WindowImplBase* FindWindow(const std::string& cls) {
+// The newest open window of `cls`, or the main window (the oldest) when `cls` is empty. Of
+// several windows of the class (a chain of menus), the newest that holds control `name`.
+WindowImplBase* FindWindow(const std::string& cls, const std::string& name) {
   const auto& windows = WindowImplBase::OpenWindows();
   if (cls.empty()) return windows.empty() ? nullptr : windows.front();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-    if ((*it)->GetWindowClassName() == cls) return *it;
-  return nullptr;
+  WindowImplBase* newest = nullptr;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if ((*it)->GetWindowClassName() != cls) continue;
+    if (!newest) newest = *it;
+    if (name.empty() || (*it)->FindControl(name)) return *it;
+  }
+  return newest;
+}
+
+std::optional<int> ParseIndex(const std::string& text) {
+  char* end = nullptr;
+  long index = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || index < -1 || index > 1'000'000'000) return std::nullopt;
+  return static_cast<int>(index);
+}
+
+// Runs `action` on the control after the answer has gone: it may open a modal window that the
+// next commands drive. The control is looked up again, in case it went meanwhile.
+void ActLater(const WindowImplBase& window, const std::string& name, std::function<void(Control&)> action) {
+  winsys::WindowId id = window.Id();
+  winsys::RunOnUiThread([id, name, action] {
+    for (WindowImplBase* w : WindowImplBase::OpenWindows())
+      if (w->Id() == id)
+        if (Control* c = w->FindControl(name)) action(*c);
+  });
+}
+
+std::string Error(const std::string& reason);
+
+// Item commands on lists, trees and combos: NAME INDEX [more].
+std::string OnItem(const std::string& command, WindowImplBase& window, Control& control,
+                   const std::vector<std::string>& args) {
+  std::optional<int> index = ParseIndex(args[1]);
+  if (!index) return Error("bad index " + args[1]);
+  if (*index < 0 || *index >= control.ItemCount()) return Error(args[0] + " has no item " + args[1]);
+  int at = *index;
+  if (command == "click") {
+    ActLater(window, args[0], [at](Control& c) { c.ClickItem(at); });
+    return "ok";
+  }
+  bool expand = args.size() < 3 || args[2] != "0";
+  ActLater(window, args[0], [at, expand](Control& c) { c.ExpandItem(at, expand); });
+  return "ok";
+}
+
+// Opens the control's context menu as a right click at its centre would.
+void OpenContextMenu(WindowImplBase& window, const std::string& name) {
+  ActLater(window, name, [](Control& c) {
+    Point centre{(c.Pos().left + c.Pos().right) / 2, (c.Pos().top + c.Pos().bottom) / 2};
+    Control* target = c.FindAt(centre);
+    UiEvent event;
+    event.type = UiEvent::Type::kContextMenu;
+    event.point = centre;
+    (target ? target : &c)->Event(event);
+  });
 }
 
 bool ShownWithParents(const Control& control) {
@@ -114,6 +168,16 @@ std::string OnControl(const std::string& command, WindowImplBase& window, const 
   if (command == "text") return args.size() == 1 ? "ok " + control->Text() : Error("usage: text [CLASS] NAME");
   if (command == "visible") return ShownWithParents(*control) ? "ok true" : "ok false";
   if (command == "enabled") return control->IsEnabled() ? "ok true" : "ok false";
+  if ((command == "click" && args.size() >= 2) || command == "expand") {
+    if (args.size() < 2 || args.size() > 3) return Error("usage: " + command + " [CLASS] NAME INDEX");
+    if (!ShownWithParents(*control) || !control->IsEnabled()) return Error(args[0] + " is hidden or disabled");
+    return OnItem(command, window, *control, args);
+  }
+  if (command == "menu") {
+    if (!ShownWithParents(*control)) return Error(args[0] + " is hidden");
+    OpenContextMenu(window, args[0]);
+    return "ok";
+  }
   if (command == "click") {
     if (!ShownWithParents(*control)) return Error(args[0] + " is hidden");
     if (!control->IsEnabled()) return Error(args[0] + " is disabled");
@@ -128,11 +192,15 @@ std::string OnControl(const std::string& command, WindowImplBase& window, const 
     return "ok";
   }
   if (command == "select") {
-    if (args.size() != 2) return Error("usage: select [CLASS] NAME INDEX");
-    char* end = nullptr;
-    long index = std::strtol(args[1].c_str(), &end, 10);
-    if (args[1].empty() || *end) return Error("bad index " + args[1]);
-    return control->SelectIndex(static_cast<int>(index)) ? "ok" : Error(args[0] + " cannot select " + args[1]);
+    if (args.size() < 2) return Error("usage: select [CLASS] NAME INDEX [INDEX...]");
+    std::vector<int> indexes;
+    for (size_t i = 1; i < args.size(); ++i) {
+      std::optional<int> index = ParseIndex(args[i]);
+      if (!index) return Error("bad index " + args[i]);
+      indexes.push_back(*index);
+    }
+    bool done = indexes.size() == 1 ? control->SelectIndex(indexes[0]) : control->SelectIndexes(indexes);
+    return done ? "ok" : Error(args[0] + " cannot select " + args[1]);
   }
   if (command == "type") {
     if (args.size() < 2) return Error("usage: type [CLASS] NAME TEXT");
@@ -154,8 +222,8 @@ std::string Execute(std::string_view line) {
     winsys::QueuePickerAnswer(args);
     return "ok";
   }
-  static const std::vector<std::string> kControlCommands = {"click", "text",  "visible",   "enabled",
-                                                            "select", "type", "screenshot"};
+  static const std::vector<std::string> kControlCommands = {"click", "text",       "visible", "enabled", "select",
+                                                            "type",  "screenshot", "expand",  "menu"};
   if (std::find(kControlCommands.begin(), kControlCommands.end(), command) == kControlCommands.end())
     return Error("unknown command " + command);
   std::string cls;
@@ -164,7 +232,7 @@ std::string Execute(std::string_view line) {
     args.erase(args.begin());
   }
   if (cls == kPlainDialogClass) return OnPlainDialog(command, args);
-  WindowImplBase* window = FindWindow(cls);
+  WindowImplBase* window = FindWindow(cls, args.empty() || command == "screenshot" ? "" : args[0]);
   if (!window) return Error(cls.empty() ? "no window is open" : "no window " + cls);
   return OnControl(command, *window, args);
 }

@@ -13,7 +13,13 @@
 //   text [CLASS] NAME        the control's text
 //   visible [CLASS] NAME     true when the control and all its parents are visible
 //   enabled [CLASS] NAME     true when the control is enabled
-//   select [CLASS] NAME INDEX   selects item INDEX (options: 1 selects, 0 clears; tab layouts: page)
+//   select [CLASS] NAME INDEX...  selects item INDEX (options: 1 selects, 0 clears; tab layouts: page;
+//                            combos and lists: the row, -1 none; several rows for a multiple selection)
+//   click [CLASS] NAME INDEX clicks row INDEX of a list or node INDEX of a tree (rows counted in list order)
+//   expand [CLASS] NAME INDEX [0]  expands (0: collapses) tree node INDEX as its folder button would
+//   menu [CLASS] NAME        opens the control's context menu, as a right click at its centre
+// Menu items are clicked by name on the class MenuWindow; of a chain of open menus the one
+// holding the item answers.
 //   type [CLASS] NAME TEXT   types TEXT into the control
 //   screenshot [CLASS] PATH  paints the window into a PNG file
 //   answer [PATH...]         the next file or folder picker returns these paths (none: cancel)

@@ -20,7 +20,7 @@ class Combo : public Container {
   ~Combo() override;
   std::string_view ClassName() const override { return "ComboUI"; }
 
-  int ItemCount() const { return static_cast<int>(items_.size()); }
+  int ItemCount() const override { return static_cast<int>(items_.size()); }
   ListElement* Item(int index) const;
   ListElement* AddItem(std::unique_ptr<ListElement> item);
   ListElement* AddItem(std::string text);
@@ -32,6 +32,7 @@ class Combo : public Container {
   // Opens the drop-down (a press, or a driver's click); false without a screen.
   bool Activate() override;
   bool SelectIndex(int index) override { return SelectItem(index); }
+  bool ClickItem(int index) override { return index >= 0 && SelectItem(index); }
   bool TakesFocus() const override { return IsEnabled() && IsKeyboardEnabled(); }
   bool IsDropped() const { return dropDown_ != nullptr; }
   ComboDropDown* DropDown() const { return dropDown_; }

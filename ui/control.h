@@ -108,6 +108,14 @@ class Control {
   virtual bool Activate();                      // a click
   virtual bool SelectIndex(int index);           // options, tab layouts, later lists
   virtual bool TypeText(std::string_view text);  // edits
+  // Items of lists, trees and combos, for drivers: how many there are; a click on one (as the
+  // mouse would); expanding or collapsing one; a selection of several.
+  virtual int ItemCount() const { return 0; }
+  virtual bool ClickItem(int index) { (void)index; return false; }
+  virtual bool ExpandItem(int index, bool expand) { (void)index, (void)expand; return false; }
+  virtual bool SelectIndexes(const std::vector<int>& indexes) {
+    return indexes.size() == 1 && SelectIndex(indexes[0]);
+  }
 
   // A handler attached to this control alone; it sees the control's notifications before the
   // window's listeners do.

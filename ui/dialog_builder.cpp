@@ -13,6 +13,7 @@
 #include "ui/image_spec.h"
 #include "ui/label.h"
 #include "ui/list.h"
+#include "ui/menu.h"
 #include "ui/option.h"
 #include "ui/progress.h"
 #include "ui/skin_source.h"
@@ -42,7 +43,8 @@ struct ClassRegistry {
       {"ListImageTextElement", Make<ListElement>()},
       {"Edit", Make<Edit>()},               {"RichEdit", Make<RichEdit>()},
       {"Combo", Make<Combo>()},             {"TreeView", Make<TreeView>()},
-      {"TreeNode", Make<TreeNode>()},
+      {"TreeNode", Make<TreeNode>()},             {"Menu", Make<MenuUI>()},
+      {"MenuElement", Make<MenuElement>()},
   };
 };
 

@@ -220,6 +220,12 @@ void List::ClickRow(int index, bool shift, bool control) {
   SendRowNotify(notify::kItemClick, index);
 }
 
+bool List::ClickItem(int index) {
+  if (index < 0 || index >= RowCount() || !rows_[index]->IsVisible()) return false;
+  ClickRow(index);
+  return true;
+}
+
 void List::EnsureVisible(int index) {
   if (index < 0 || index >= RowCount()) return;
   if (static_cast<int>(offsets_.size()) != RowCount() + 1) {

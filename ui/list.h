@@ -77,6 +77,9 @@ class List : public Container {
   void EnsureVisible(int index);
 
   bool SelectIndex(int index) override { return SelectRow(index); }
+  bool SelectIndexes(const std::vector<int>& indexes) override { return SelectRows(indexes); }
+  int ItemCount() const override { return RowCount(); }
+  bool ClickItem(int index) override;
   bool TakesFocus() const override { return IsKeyboardEnabled(); }
 
   // --- Control. ---

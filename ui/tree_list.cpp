@@ -73,6 +73,13 @@ void TreeList::RemoveAllRows() {
   root_.children.clear();
 }
 
+bool TreeList::ExpandItem(int index, bool expand) {
+  auto* row = dynamic_cast<ListImageTextNode*>(RowAt(index));
+  if (!row || !row->Node()) return false;
+  SetExpanded(row->Node(), expand);
+  return true;
+}
+
 void TreeList::Event(UiEvent& event) {
   if (event.type == UiEvent::Type::kWheel && event.wheelDelta != 0) {
     scroller_.Notch(event.wheelDelta > 0 ? SmoothScroll::Direction::kUp : SmoothScroll::Direction::kDown);

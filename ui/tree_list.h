@@ -50,6 +50,7 @@ class TreeList : public List {
   void RemoveAllRows() override;
 
   void Event(UiEvent& event) override;
+  bool ExpandItem(int index, bool expand) override;
   SmoothScroll& Scroller() { return scroller_; }
 
   static constexpr uintptr_t kScrollTimer = 10;

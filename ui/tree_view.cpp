@@ -212,6 +212,13 @@ void TreeView::CheckChanged(TreeNode& node) {
   SendRowNotify(notify::kCheckBoxSelectChanged, RowIndex(&node));
 }
 
+bool TreeView::ExpandItem(int index, bool expand) {
+  TreeNode* node = NodeAt(index);
+  if (!node) return false;
+  if (node->FolderButton()->IsSelected() != expand) node->FolderButton()->Activate();
+  return true;
+}
+
 void TreeView::AdoptNodes() {
   for (auto it = children_.begin(); it != children_.end();) {
     if (dynamic_cast<TreeNode*>(it->get())) {

@@ -82,6 +82,8 @@ class TreeView : public TreeList {
   bool ApplyStyle(Control& control, std::string_view style) const;
 
   void Attach(WindowImplBase* manager, Control* parent) override;
+  // As the node's folder button would: a change sends "itemexpand".
+  bool ExpandItem(int index, bool expand) override;
   bool RowEvent(ListElement& row, UiEvent& event) override;
   // Called by a node's buttons when their state changes.
   virtual void FolderChanged(TreeNode& node);
