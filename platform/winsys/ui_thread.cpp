@@ -32,6 +32,11 @@ void DeleteTask(gpointer data) { delete static_cast<std::function<void()>*>(data
 
 bool OpenDisplay(std::string& error) {
   MarkUiThread();
+  // Windows are painted with Cairo into plain surfaces: GTK's GL probe (software Mesa on
+  // virtual displays) and the accessibility bus bridge only cost start-up time. A user's own
+  // settings win.
+  g_setenv("GDK_GL", "disable", FALSE);
+  g_setenv("NO_AT_BRIDGE", "1", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* name = g_getenv("DISPLAY");
     error = std::string("cannot open display") + (name ? std::string(" '") + name + "'" : "") +
