@@ -231,13 +231,13 @@ void DialogBuilder::ApplyAttribute(Control& control, std::string_view element, s
   }
   if (IsImageAttribute(name) && !value.empty()) {
     std::optional<ImageSpec> spec = ParseImageSpec(value);
-    std::string why;
     if (!spec) {
       Problem(file, line, "bad image '" + std::string(value) + "' for " + std::string(name));
       return;
     }
-    if (!ImageCache::Instance().Get(source_, spec->file, spec->mask, &why))
-      Problem(file, line, "image '" + spec->file + "' of " + std::string(name) + ": " + why);
+    // Only looked up here: images decode when first painted, so hidden pages cost nothing.
+    if (!source_.Exists(spec->file))
+      Problem(file, line, "image '" + spec->file + "' of " + std::string(name) + ": no such image in the skin");
   }
   if (control.SetAttribute(name, value) == AttributeResult::kBadValue)
     Problem(file, line,

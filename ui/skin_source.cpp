@@ -59,6 +59,12 @@ std::optional<std::string> ZipSkinSource::Read(std::string_view path) const {
   return bytes;
 }
 
+bool ZipSkinSource::Exists(std::string_view path) const {
+  std::string name = NormalizeSkinPath(path);
+  std::lock_guard lock(mutex_);
+  return zip_name_locate(archive_, name.c_str(), 0) >= 0 || zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
 const ZipSkinSource* ZipSkinSource::Package(std::string* error) {
   static std::string openError;
   static std::unique_ptr<ZipSkinSource> package = [] {

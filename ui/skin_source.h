@@ -21,6 +21,8 @@ class SkinSource {
   virtual ~SkinSource() = default;
   // The file's bytes, or nothing when it does not exist. Safe to call from any thread.
   virtual std::optional<std::string> Read(std::string_view path) const = 0;
+  // Whether the file exists, without reading it.
+  virtual bool Exists(std::string_view path) const { return Read(path).has_value(); }
 };
 
 // A ZIP archive read from memory with libzip.
@@ -30,6 +32,7 @@ class ZipSkinSource : public SkinSource {
   static std::unique_ptr<ZipSkinSource> Open(std::string_view bytes, std::string& error);
   ~ZipSkinSource() override;
   std::optional<std::string> Read(std::string_view path) const override;
+  bool Exists(std::string_view path) const override;
 
   // The process-wide package of the executable's ("ZIPRES", 101) resource, opened on first use
   // and kept until exit; null with `error` set when the resource is missing or unreadable.
