@@ -1,17 +1,41 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/catalogue.h"
+#include "disc/disc_project.h"
+#include "mainwnd/main_messages.h"
 #include "ui/window_impl_base.h"
 
+namespace ziduvo::winsys {
+class DeviceMonitor;
+}
+
+namespace ziduvo::ui {
+class Combo;
+class Option;
+class Progress;
+class TabLayout;
+}  // namespace ziduvo::ui
+
 // The program's one top-level window: the skin's frame with its title bar, navigation column,
-// pages and footer. Closing it ends the main loop with 0.
+// five pages and footer. It binds the pages' controls by name, routes their notifications to
+// the page handlers, switches pages by mode, keeps every text in the current language and turns
+// the context menus' messages into button clicks. Closing it ends the main loop with 0.
 namespace ziduvo {
 
 class CMainWnd : public ui::WindowImplBase {
  public:
   static constexpr const char* kTitle = "Tarnwell MP3 CD Ziduvo";
+  // Pages of "TabPage", in the order the skin includes them.
+  static constexpr int kPageWelcome = 0, kPageByteBackup = 1, kPageExtractor = 2, kPageCreator = 3, kPageReport = 4;
+  static constexpr uint64_t kCdMaxBytes = 734003200;  // 700 MiB
+  static constexpr unsigned kDeviceRefreshDelayMs = 5000;
 
-  CMainWnd();
+  // Texts come from `catalogue` (tests hand in one over a private config.ini).
+  explicit CMainWnd(Catalogue& catalogue = Catalogue::Instance());
   ~CMainWnd() override;
 
   // The window of this process, or null before it is created and after it is gone.
@@ -21,7 +45,9 @@ class CMainWnd : public ui::WindowImplBase {
   unsigned GetClassStyle() const override { return ui::kClassStyleDoubleClicks; }
   std::string GetSkinFolder() const override { return "Skins\\"; }
   std::string GetSkinFile() override { return "xml\\skin.xml"; }
+  // "FileTree" is the browse-source tree; "DiskList" the disk list.
   std::unique_ptr<ui::Control> CreateControl(std::string_view className) override;
+  // Binds the controls by name and attaches the page handlers to those that exist.
   void InitWindow() override;
   void Notify(ui::TNotifyUI& msg) override;
   intptr_t HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -40,12 +66,86 @@ class CMainWnd : public ui::WindowImplBase {
   // moment of setting and its parent lays out again.
   void ApplyMainSection(const std::string& sectionName);
 
- private:
-  void OnWindowInit();
-  void OnNavigation(ui::Control& option);
+  // --- State the page handlers and the menus read. ---
+  MainMode Mode() const { return mode_; }
+  int32_t IsoTarget() const { return isoTarget_; }
+  int32_t DvdTarget() const { return dvdTarget_; }
+  int CurrentPage() const;
+  Catalogue& Texts() { return catalogue_; }
+  disc::DiscProject& Project() { return *project_; }
+  uint64_t TotalBytes() const { return totalBytes_; }
+  const std::map<std::string, std::vector<std::string>>& SocialLinks() const { return socialLinks_; }
 
-  ui::Control* logo_ = nullptr;
-  ui::Control* tabPage_ = nullptr;
+  // The wait between a device event and the disk-list refresh; tests shorten it.
+  void SetDeviceRefreshDelay(unsigned ms) { deviceRefreshDelayMs_ = ms; }
+  // Watches block devices and feeds their arrivals and removals to this window (the program
+  // does this once its window exists). False when udev cannot be reached.
+  bool WatchDevices(std::string& error);
+
+ protected:
+  // Refills the disk list after a device change or at start-up. The disk list itself arrives
+  // with the byte-backup page; until then there is nothing to refill.
+  virtual void FillDiskList(DiskFill mode);
+
+ private:
+  struct Controls;
+
+  void BindControls();
+  void AttachDelegates();
+  void OnWindowInit();
+  void ApplyTexts();
+  void ApplyComposedTexts();
+  void SetUpLogo();
+  void FillVideoTypes();
+  void OnSelectChanged(ui::Control& sender);
+  void EnterMode(MainMode mode);
+  void ShowPage(int page);
+  void OnDeviceChange(uintptr_t event);
+  void OnDiskListTimer(ui::TNotifyUI& msg);
+  void ClickControl(ui::Control* control, uintptr_t wParam = 0, intptr_t lParam = 0);
+  void OpenSocialPage(const std::string& site);
+  void ShowAdvertisement();
+  void OnAdvertisementClick();
+
+  // Page handlers. Those without a body yet belong to the pages that come with later work.
+  void OnAddFiles() {}
+  void OnAddFolders() {}
+  void OnBurnDataDisc() {}
+  void OnMakeVideoDisc() {}
+  void OnCreateDiskImage() {}
+  void OnLoadIso() {}
+  void OnLoadDvdFolder() {}
+  void OnRemoveSelected() {}
+  void OnRemoveAll() {}
+  void OnDeviceSelected(int) {}
+  void OnMediaTypeSelected(int) {}
+  void OnTreeNodeSelected(int) {}
+  void OnTreeNodeExpanded(ui::Control&) {}
+  void OnExtract(uintptr_t, intptr_t) {}
+  void OnEmptyReports() {}
+  void OnExportReport() {}
+  void OnOpenReport(int) {}
+  void FillDeviceList() {}
+  void FillReportList() {}
+  void RefreshCapacityMeter() {}
+  void OnShowReports();
+  void OnContextMenu(ui::TNotifyUI& msg);
+  void OnHelpButton();
+
+  Catalogue& catalogue_;
+  Catalogue::Section* messages_ = nullptr;
+  const std::vector<std::string> videoTypes_{"MP4", "MKV", "AVI", "MOV"};
+  std::unique_ptr<Controls> controls_;
+  MainMode mode_ = MainMode::kNone;
+  int32_t isoTarget_ = 0;
+  int32_t dvdTarget_ = 1;
+  std::unique_ptr<disc::DiscProject> project_;
+  uint64_t totalBytes_ = 0;
+  std::vector<uint64_t> mediaCapacities_;
+  std::map<std::string, std::vector<std::string>> socialLinks_;
+  std::string adLink_;
+  unsigned deviceRefreshDelayMs_ = kDeviceRefreshDelayMs;
+  std::unique_ptr<winsys::DeviceMonitor> deviceMonitor_;
 };
 
 }  // namespace ziduvo
