@@ -42,8 +42,7 @@ WindowImplBase::~WindowImplBase() {
 void WindowImplBase::Unlink() {
   for (auto& [key, timer] : timers_) winsys::StopTimer(timer);
   timers_.clear();
-  if (id_) winsys::UnregisterTarget(id_);
-  id_ = 0;
+  if (winsys::WindowId id = id_.exchange(0)) winsys::UnregisterTarget(id);
   std::erase(Windows(), this);
   if (modalLoop_) modalLoop_->End(closeCode_);
 }
@@ -330,11 +329,13 @@ std::shared_ptr<const Image> WindowImplBase::LoadImage(std::string_view file, st
 std::string WindowImplBase::Title() const { return host_ ? host_->Title() : std::string(); }
 
 bool WindowImplBase::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return id_ && winsys::PostMessage(id_, message, wParam, lParam);
+  winsys::WindowId id = id_;
+  return id && winsys::PostMessage(id, message, wParam, lParam);
 }
 
 intptr_t WindowImplBase::SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return id_ ? winsys::SendMessage(id_, message, wParam, lParam) : 0;
+  winsys::WindowId id = id_;
+  return id ? winsys::SendMessage(id, message, wParam, lParam) : 0;
 }
 
 }  // namespace ziduvo::ui

@@ -182,7 +182,7 @@ class WindowImplBase : public INotifyUI,
   std::unique_ptr<Control> root_;
   std::unique_ptr<winsys::HostWindow> host_;
   WindowImplBase* owner_ = nullptr;
-  winsys::WindowId id_ = 0;
+  std::atomic<winsys::WindowId> id_{0};  // read by workers that post to the window
   std::vector<INotifyUI*> notifiers_;
   std::vector<IMessageFilterUI*> filters_;
   std::map<std::pair<Control*, uintptr_t>, winsys::TimerId> timers_;
