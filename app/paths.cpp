@@ -41,6 +41,7 @@ const std::string& ProgramFolder() {
 std::string DataFolder() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   std::string base = (xdg && *xdg == '/') ? std::string(xdg) : HomeFolder() + "/.local/share";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/Tarnwell CD Ziduvo/";
 }
 

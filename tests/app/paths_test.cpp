@@ -18,6 +18,8 @@ TEST(Paths, ProgramFolderIsTheExecutablesDirectory) {
 TEST(Paths, DataFolderFollowsXdg) {
   setenv("XDG_DATA_HOME", "/x/y", 1);
   EXPECT_EQ(DataFolder(), "/x/y/Tarnwell CD Ziduvo/");
+  setenv("XDG_DATA_HOME", "/x/y//", 1);
+  EXPECT_EQ(DataFolder(), "/x/y/Tarnwell CD Ziduvo/");
   setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
   setenv("HOME", "/home/someone", 1);
   EXPECT_EQ(DataFolder(), "/home/someone/.local/share/Tarnwell CD Ziduvo/");
