@@ -11,8 +11,8 @@ class ImageLayout;
 
 // The laid-out image: its size and as many independent streams over it as are asked for.
 // Every stream produces the image sequentially, reading each source file once, when it is
-// reached; nothing is staged. The result owns a snapshot of the tree, so the FileSystemImage
-// it came from may be changed or destroyed afterwards.
+// reached; nothing is staged. The result (and each stream) shares the composed tree, which
+// stays read-only, so the FileSystemImage it came from may be destroyed first.
 class FileSystemImageResult {
  public:
   explicit FileSystemImageResult(std::shared_ptr<const ImageLayout> layout);
