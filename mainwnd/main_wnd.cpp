@@ -4,6 +4,7 @@
 
 #include "app/paths.h"
 #include "mainwnd/ad_panel.h"
+#include "mainwnd/main_menus.h"
 #include "platform/shell/shell_open.h"
 #include "platform/winsys/device_monitor.h"
 #include "platform/winsys/ui_thread.h"
@@ -303,9 +304,22 @@ void CMainWnd::OnShowReports() {
   ShowPage(kPageReport);
 }
 
-void CMainWnd::OnContextMenu(ui::TNotifyUI&) {}
+// The file list has the compilation's menu; the converter's tree and list share theirs. The
+// point is where the mouse was, in client coordinates.
+void CMainWnd::OnContextMenu(ui::TNotifyUI& msg) {
+  Controls& c = *controls_;
+  if (!msg.sender) return;
+  const char* menuFile = nullptr;
+  if (msg.sender == c.fileList) menuFile = "Menu_Creater.xml";
+  else if (msg.sender == c.extractFileList || msg.sender == c.fileTree) menuFile = "Menu_Extractor.xml";
+  if (!menuFile) return;
+  OpenMainMenu(*this, menuFile, msg.sender, {winsys::PointParamX(msg.lParam), winsys::PointParamY(msg.lParam)});
+}
 
-void CMainWnd::OnHelpButton() {}
+void CMainWnd::OnHelpButton() {
+  if (ui::Control* button = controls_->btnHelp)
+    OpenMainMenu(*this, "Menu_Help.xml", button, {button->Pos().left, button->Pos().bottom});
+}
 
 intptr_t CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   Controls& c = *controls_;
