@@ -11,11 +11,27 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include "tests/winsys/library_leaks.h"
 
 extern char** environ;
 
 namespace ziduvo::test {
+
+namespace {
+// The program under test checks its leaks too (sanitizer builds), minus the libraries' caches.
+std::string LeakSuppressionFile() {
+  static const std::string path = [] {
+    auto file = std::filesystem::temp_directory_path() / ("ziduvo-lsan-" + std::to_string(getpid()) + ".supp");
+    std::ofstream(file) << kLibraryLeaks;
+    return file.string();
+  }();
+  return path;
+}
+}  // namespace
 
 Process::Process(const std::string& program, const std::map<std::string, std::string>& environment) {
   std::map<std::string, std::string> env;
@@ -24,6 +40,7 @@ Process::Process(const std::string& program, const std::map<std::string, std::st
     size_t eq = entry.find('=');
     env[entry.substr(0, eq)] = eq == std::string::npos ? "" : entry.substr(eq + 1);
   }
+  env["LSAN_OPTIONS"] = "suppressions=" + LeakSuppressionFile();
   for (const auto& [key, value] : environment) {
     if (value.empty()) env.erase(key);
     else env[key] = value;
