@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/winsys/ui_thread.h"
 #include "ui/image_cache.h"
 #include "ui/image_spec.h"
 #include "ui/text_painter.h"
@@ -83,7 +84,8 @@ void Control::SetFixedHeight(int height) {
 
 void Control::SetVisible(bool visible) {
   if (visible_.exchange(visible) == visible) return;
-  if (!visible && focused_ && manager_ && manager_->Focus() == this) manager_->SetFocus(nullptr);
+  // Focus belongs to the user-interface thread; a worker's hide leaves it to the next Tab.
+  if (!visible && winsys::IsUiThread() && manager_ && manager_->Focus() == this) manager_->SetFocus(nullptr);
   NeedUpdate();
 }
 
