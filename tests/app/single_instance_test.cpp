@@ -2,6 +2,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "app/single_instance.h"
@@ -38,22 +39,27 @@ class Holder {
   std::thread thread_;
 };
 
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void TearDown() override { std::remove(SingleInstance::LockPath(UniqueName()).c_str()); }
+};
+
 }  // namespace
 
-TEST(SingleInstance, SecondClaimAsksTheFirstToPresent) {
+TEST_F(SingleInstanceTest, SecondClaimAsksTheFirstToPresent) {
   Holder first(/*hasWindow=*/true);
   SingleInstance second(UniqueName());
   EXPECT_EQ(second.ClaimOrNotify(), SingleInstance::Claim::kOtherPresented);
   EXPECT_EQ(first.presented(), 1);
 }
 
-TEST(SingleInstance, FirstWithoutWindowIsReported) {
+TEST_F(SingleInstanceTest, FirstWithoutWindowIsReported) {
   Holder first(/*hasWindow=*/false);
   SingleInstance second(UniqueName());
   EXPECT_EQ(second.ClaimOrNotify(), SingleInstance::Claim::kOtherWithoutWindow);
 }
 
-TEST(SingleInstance, LockIsReleasedWithItsHolder) {
+TEST_F(SingleInstanceTest, LockIsReleasedWithItsHolder) {
   { Holder first(true); }
   SingleInstance again(UniqueName());
   EXPECT_EQ(again.ClaimOrNotify(), SingleInstance::Claim::kFirst);
