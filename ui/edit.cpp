@@ -176,6 +176,11 @@ void Edit::Event(UiEvent& event) {
       model_.SelectAll();
       Moved();
       return;
+    case Type::kSetFocus:
+    case Type::kKillFocus:
+      // Typing goes through the input method only while an editable text has the focus.
+      if (manager_ && manager_->Host()) manager_->Host()->SetTextInput(event.type == Type::kSetFocus && !readOnly_);
+      break;
     default:
       break;
   }

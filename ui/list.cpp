@@ -406,6 +406,12 @@ bool List::RowEvent(ListElement& row, UiEvent& event) {
 }
 
 bool List::KeyEvent(const UiEvent& event) {
+  if (event.key == winsys::kKeyApps) {  // the context-menu key: a menu at the current row
+    Rect at = RowAt(curSel_) && RowAt(curSel_)->IsVisible() ? RowAt(curSel_)->Pos() : RowsView();
+    Point centre{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+    SendRowNotify(notify::kMenu, curSel_, winsys::MakePointParam(centre.x, centre.y));
+    return true;
+  }
   int page = std::max(1, RowsView().Height() / std::max(1, rowHeight_));
   int target = curSel_;
   switch (event.key) {

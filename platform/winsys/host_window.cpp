@@ -29,6 +29,7 @@ uint32_t VirtualKeyOf(guint keyval) {
     case GDK_KEY_Right: return kKeyRight;
     case GDK_KEY_Down: return kKeyDown;
     case GDK_KEY_Delete: return kKeyDelete;
+    case GDK_KEY_Menu: return kKeyApps;
     default: break;
   }
   guint upper = gdk_keyval_to_upper(keyval);
@@ -157,6 +158,9 @@ struct HostCallbacks {
   static gboolean KeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<HostWindow*>(data);
     if (!self->inputEnabled_) return TRUE;
+    if (self->textInput_ && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) &&
+        gtk_im_context_filter_keypress(self->im_, event))
+      return TRUE;  // the input method answers with a commit
     uint32_t character = gdk_keyval_to_unicode(event->keyval);
     if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) character = 0;
     self->client_.HostKey(VirtualKeyOf(event->keyval), character, event->state & GDK_SHIFT_MASK);
@@ -183,6 +187,21 @@ struct HostCallbacks {
     auto* self = static_cast<HostWindow*>(data);
     self->UpdateShape(allocation->width, allocation->height);
     self->client_.HostResized(allocation->width, allocation->height);
+  }
+
+  static gboolean KeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* self = static_cast<HostWindow*>(data);
+    return self->textInput_ && gtk_im_context_filter_keypress(self->im_, event);
+  }
+
+  // Each committed character reaches the client as a typed character.
+  static void Commit(GtkIMContext*, const gchar* text, gpointer data) {
+    auto* self = static_cast<HostWindow*>(data);
+    for (const gchar* p = text; *p; p = g_utf8_next_char(p)) self->client_.HostKey(0, g_utf8_get_char(p), false);
+  }
+
+  static void Realized(GtkWidget* widget, gpointer data) {
+    gtk_im_context_set_client_window(static_cast<HostWindow*>(data)->im_, gtk_widget_get_window(widget));
   }
 
   static gboolean Focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
@@ -224,11 +243,21 @@ HostWindow::HostWindow(HostClient& client, const std::string& title, HostWindow*
   g_signal_connect(window_, "delete-event", G_CALLBACK(HostCallbacks::Delete), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(HostCallbacks::WindowState), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(HostCallbacks::Destroyed), this);
+  im_ = gtk_im_multicontext_new();
+  g_signal_connect(im_, "commit", G_CALLBACK(HostCallbacks::Commit), this);
+  gtk_widget_add_events(canvas_, GDK_KEY_RELEASE_MASK);
+  g_signal_connect(canvas_, "key-release-event", G_CALLBACK(HostCallbacks::KeyRelease), this);
+  g_signal_connect(canvas_, "realize", G_CALLBACK(HostCallbacks::Realized), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(HostCallbacks::Focus), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(HostCallbacks::Focus), this);
 }
 
 HostWindow::~HostWindow() {
+  if (im_) {
+    g_signal_handlers_disconnect_by_data(im_, this);
+    gtk_im_context_set_client_window(im_, nullptr);
+    g_object_unref(im_);
+  }
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(canvas_, this);
@@ -406,6 +435,17 @@ void HostWindow::Invalidate() {
 
 void HostWindow::Invalidate(int x, int y, int width, int height) {
   if (canvas_) gtk_widget_queue_draw_area(canvas_, x, y, width, height);
+}
+
+void HostWindow::SetTextInput(bool on) {
+  if (textInput_ == on || !im_) return;
+  textInput_ = on;
+  if (on) {
+    gtk_im_context_focus_in(im_);
+  } else {
+    gtk_im_context_focus_out(im_);
+    gtk_im_context_reset(im_);
+  }
 }
 
 void HostWindow::Move(int x, int y) {

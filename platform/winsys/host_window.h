@@ -8,6 +8,7 @@
 // client, with the client deciding where the caption and the resize borders are. Lives on the
 // user-interface thread only.
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkIMContext GtkIMContext;
 
 namespace ziduvo::winsys {
 
@@ -88,6 +89,9 @@ class HostWindow {
   bool HasFocus() const;
   // The work area of the monitor that holds the screen point; false without a display.
   static bool WorkAreaAt(int x, int y, int& left, int& top, int& width, int& height);
+  // While on, typed text goes through the desktop's input method (dead keys, compose, IMEs) and
+  // reaches the client as characters; set while a text control has the focus.
+  void SetTextInput(bool on);
   // Destroys the GTK window; the client gets HostDestroyed.
   void Destroy();
 
@@ -103,6 +107,8 @@ class HostWindow {
   HostWindow* owner_;
   GtkWidget* window_ = nullptr;
   GtkWidget* canvas_ = nullptr;
+  GtkIMContext* im_ = nullptr;
+  bool textInput_ = false;
   bool inputEnabled_ = true;
   int cornerWidth_ = 0, cornerHeight_ = 0;
   int shapeWidth_ = 0, shapeHeight_ = 0;

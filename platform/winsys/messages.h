@@ -44,6 +44,8 @@ inline constexpr uintptr_t kScRestore = 0xF120;
 inline constexpr uintptr_t kKeyBack = 8, kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeySpace = 32,
                            kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyLeft = 37,
                            kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyDelete = 46;
+// The context-menu key.
+inline constexpr uintptr_t kKeyApps = 0x5D;
 
 constexpr intptr_t MakePointParam(int x, int y) {
   return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |

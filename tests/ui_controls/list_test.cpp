@@ -132,6 +132,13 @@ TEST_F(ListTest, KeysMoveAndShiftExtends) {
   end.key = winsys::kKeyHome;
   list->Event(end);
   EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{0});
+  UiEvent apps = Ev(UiEvent::Type::kKeyDown);
+  apps.key = winsys::kKeyApps;
+  list->Event(apps);
+  auto menus = window->Notes("menu");
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].wParam, 0u);
+  EXPECT_EQ(winsys::PointParamY(menus[0].lParam), (list->RowAt(0)->Pos().top + list->RowAt(0)->Pos().bottom) / 2);
 }
 
 TEST_F(ListTest, RemovingRowsKeepsTheCurrentRowOnItsRow) {
