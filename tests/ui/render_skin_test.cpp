@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/winsys/library_leaks.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,9 +22,16 @@ std::pair<int, int> PngSize(const fs::path& file) {
   return {be32(16), be32(20)};
 }
 
+// The command's own leak check (sanitizer builds) skips the libraries' caches.
+std::string LeakOptions() {
+  static const fs::path file = fs::temp_directory_path() / ("ziduvo-lsan-" + std::to_string(getpid()) + ".supp");
+  std::ofstream(file) << ziduvo::test::kLibraryLeaks;
+  return "LSAN_OPTIONS=suppressions=" + file.string();
+}
+
 int RenderSkin(const std::string& arguments) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " ZIDUVO_BUILD_DIR "/ziduvo-cli render-skin " + arguments +
-                        " 2>/dev/null";
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + LeakOptions() + " " ZIDUVO_BUILD_DIR
+                        "/ziduvo-cli render-skin " + arguments + " 2>/dev/null";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
