@@ -1,8 +1,10 @@
 // Layout and painting of a skinned window, on screen and into image files.
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/winsys/ui_thread.h"
 #include "ui/window_impl_base.h"
@@ -53,15 +55,26 @@ void WindowImplBase::HostResized(int width, int height) {
 }
 
 namespace {
-// With ZIDUVO_REPORT_FIRST_FRAME set, the first painted frame of the process prints its wall
-// clock time (ns) on stderr, for the start-up benchmark.
+// With ZIDUVO_REPORT_FIRST_FRAME set, the first painted frame of the process prints how long
+// after the process started it came (kernel start time, 10 ms ticks), for the start-up bench.
 void ReportFirstFrame() {
   static bool reported = false;
   if (reported || !std::getenv("ZIDUVO_REPORT_FIRST_FRAME")) return;
   reported = true;
+  std::FILE* stat = std::fopen("/proc/self/stat", "r");
+  if (!stat) return;
+  char buffer[1024] = {};
+  size_t got = std::fread(buffer, 1, sizeof(buffer) - 1, stat);
+  std::fclose(stat);
+  buffer[got] = 0;
+  // Field 22 (start time) counts from the end of the command name, which may hold spaces.
+  const char* field = std::strrchr(buffer, ')');
+  for (int i = 2; field && i < 22; ++i) field = std::strchr(field + 1, ' ');
+  if (!field) return;
+  double started = std::strtod(field + 1, nullptr) / sysconf(_SC_CLK_TCK);
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  std::fprintf(stderr, "first-frame-ms %.0f\n", (now.tv_sec + now.tv_nsec / 1e9 - started) * 1000);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Time from process start to the first painted frame of the main window, and the resident
-# memory of the idle window, over RUNS starts. Usage: bench/ui/startup.sh BUILD_DIR [RUNS]
+# memory of the idle window, over RUNS starts. The program measures the first from its own
+# kernel start time (10 ms ticks). Usage: bench/ui/startup.sh BUILD_DIR [RUNS]
 # Runs under its own Xvfb when there is no display.
 set -e
 build=$(cd "${1:?usage: startup.sh BUILD_DIR [RUNS]}" && pwd)
@@ -11,12 +12,10 @@ fi
 log=$(mktemp)
 frames=""
 for i in $(seq "$runs"); do
-  start=$(date +%s%N)
   ZIDUVO_REPORT_FIRST_FRAME=1 "$build/ziduvo" 2>"$log" &
   pid=$!
-  for _ in $(seq 200); do grep -q first-frame "$log" && break; sleep 0.02; done
-  frame=$(sed -n 's/^first-frame //p' "$log")
-  frames="$frames $(( (frame - start) / 1000000 ))"
+  for _ in $(seq 200); do grep -q first-frame-ms "$log" && break; sleep 0.02; done
+  frames="$frames $(sed -n 's/^first-frame-ms //p' "$log")"
   if [ "$i" = "$runs" ]; then
     sleep 2
     rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
