@@ -120,9 +120,16 @@ TEST(Automation, DrivesListsTreesCombosEditsAndMenusThroughTheSocket) {
       "click MenuWindow ItemLanguage",
       "click MenuWindow Deutsch",
       "windows",
+      "click TestWindow ComboMediaType",
+      "windows",
+      "click ComboWnd rows 0",
+      "text TestWindow ComboMediaType",
   });
   server.reset();
-  ASSERT_EQ(answers.size(), 13u);
+  ASSERT_EQ(answers.size(), 17u);
+  EXPECT_NE(answers[14].find("ComboWnd"), std::string::npos) << answers[14];  // the drop-down is open
+  EXPECT_EQ(answers[15], "ok");
+  EXPECT_EQ(answers[16], "ok CD-R");
   EXPECT_EQ(answers[0], "ok");
   EXPECT_EQ(answers[1], "ok Größe disc");
   EXPECT_EQ(answers[3], "ok DVD+R");
@@ -142,7 +149,7 @@ TEST(Automation, DrivesListsTreesCombosEditsAndMenusThroughTheSocket) {
     if (n.type != "textchanged" && n.type != "windowinit" && n.type != "setfocus" && n.type != "killfocus") kinds.push_back(n.type + ":" + n.sender);
   EXPECT_EQ(kinds, (std::vector<std::string>{"itemselect:ComboMediaType", "itemselect:FileList", "itemselect:FileList",
                                              "itemclick:FileList", "click:", "itemexpand:", "selectchanged:",
-                                             "menu:FileList"}));
+                                             "menu:FileList", "itemselect:ComboMediaType"}));
   window.Close();
   winsys::DrainPendingEvents();
 }
