@@ -6,7 +6,8 @@
 #include "ui/control.h"
 
 // One row of a List: a text and an image per column (texts may carry markup), a tag and user
-// data for the window's own bookkeeping. Column 0's text is also the control's text.
+// data for the window's own bookkeeping. Column 0's text is also the control's text, and like it
+// may be set from any thread; the other columns belong to the user-interface thread.
 namespace ziduvo::ui {
 
 class List;
