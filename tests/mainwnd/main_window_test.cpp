@@ -85,10 +85,9 @@ TEST_F(MainWindowTest, LanguageChangeRelabelsEverythingAndKeepsThePage) {
     EXPECT_EQ(Text(control), Catalogue::text(messages, key)) << control;
   }
   for (const auto& [control, text] : german.section("MainWnd")) {
-    if (composedControls.count(control) || control == "LblLogo") continue;
+    if (composedControls.count(control)) continue;  // the "Messages" text wins there
     EXPECT_EQ(Text(control), text) << control;
   }
-  EXPECT_EQ(Text("LblLogo"), Catalogue::text(messages, "MSG0002"));
   EXPECT_EQ(window.CurrentPage(), CMainWnd::kPageExtractor);
   EXPECT_EQ(window.Mode(), MainMode::kConvert);
 }
