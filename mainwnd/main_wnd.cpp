@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/format.h"
 #include "app/paths.h"
 #include "mainwnd/ad_panel.h"
 #include "mainwnd/main_menus.h"
@@ -292,6 +293,27 @@ void CMainWnd::EnterMode(MainMode mode) {
   ShowPage(kPageCreator);
 }
 
+// The CD creator measures against a 700 MiB CD; the DVD burner against the chosen media type.
+uint64_t CMainWnd::CapacityMaximum() const {
+  if (mode_ == MainMode::kCdCreator) return kCdMaxBytes;
+  if (mode_ != MainMode::kDvdZiduvo || !controls_->comboMediaType) return 0;
+  int selected = controls_->comboMediaType->CurSel();
+  return selected >= 0 && static_cast<size_t>(selected) < mediaCapacities_.size() ? mediaCapacities_[selected] : 0;
+}
+
+void CMainWnd::RefreshCapacityMeter() {
+  if (!messages_) return;  // before the first texts are fetched there is nothing to word it with
+  const uint64_t maximum = CapacityMaximum();
+  const auto total = static_cast<int64_t>(totalBytes_);
+  const auto max = static_cast<int64_t>(maximum);
+  const int percent = max == 0 ? 0 : static_cast<int>(static_cast<double>(total) / static_cast<double>(max) * 100.0);
+  if (ui::Control* label = FindControl("LblCurCapacity"))
+    label->SetText(Catalogue::text(*messages_, "TotalSize") + " " + FormatSize(total));
+  if (ui::Control* label = FindControl("LblMaxCapacity"))
+    label->SetText(Catalogue::text(*messages_, "MaxSize") + " " + FormatSize(max));
+  if (controls_->isoCapacity) controls_->isoCapacity->SetValue(percent);
+}
+
 void CMainWnd::ShowPage(int page) {
   if (controls_->tabPage) controls_->tabPage->SelectItem(page);
 }
@@ -338,6 +360,7 @@ intptr_t CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
     case kMsgLanguageChanged:
       ApplyTexts();
       ApplyComposedTexts();
+      RefreshCapacityMeter();  // its words are in the language too
       return 0;
     case kMsgMenuAddFile:
       ClickControl(c.btnAddFile);

@@ -127,7 +127,8 @@ class CMainWnd : public ui::WindowImplBase {
   void OnOpenReport(int) {}
   void FillDeviceList() {}
   void FillReportList() {}
-  void RefreshCapacityMeter() {}
+  void RefreshCapacityMeter();
+  uint64_t CapacityMaximum() const;
   void OnShowReports();
   void OnContextMenu(ui::TNotifyUI& msg);
   void OnHelpButton();

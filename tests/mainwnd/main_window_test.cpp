@@ -31,11 +31,14 @@ TEST_F(MainWindowTest, StartsInTheCdCreatorAndSwitchesPagesByNavigation) {
   EXPECT_EQ(window.IsoTarget(), 0);
   EXPECT_EQ(window.DvdTarget(), 1);
   for (const Visibility& row : kModeTable) EXPECT_EQ(Shown(row.control), row.cdCreator) << row.control;
+  EXPECT_EQ(Text("LblCurCapacity"), "Total Size: 0 Bytes");
+  EXPECT_EQ(Text("LblMaxCapacity"), "Max Size: 700.00 MB");
 
   EXPECT_EQ(ui::ExecuteAutomationCommand("click OptZiduvo"), "ok");
   ASSERT_TRUE(RunUntil([&] { return window.Mode() == MainMode::kDvdZiduvo; }));
   EXPECT_EQ(window.CurrentPage(), CMainWnd::kPageCreator);
   for (const Visibility& row : kModeTable) EXPECT_EQ(Shown(row.control), row.dvdZiduvo) << row.control;
+  EXPECT_EQ(Text("LblMaxCapacity"), "Max Size: 0 Bytes");  // no media type to measure against
 
   EXPECT_EQ(ui::ExecuteAutomationCommand("click OptDVDT3"), "ok");
   ASSERT_TRUE(RunUntil([&] { return window.DvdTarget() == 3; }));
@@ -88,6 +91,7 @@ TEST_F(MainWindowTest, LanguageChangeRelabelsEverythingAndKeepsThePage) {
     if (composedControls.count(control)) continue;  // the "Messages" text wins there
     EXPECT_EQ(Text(control), text) << control;
   }
+  EXPECT_EQ(Text("LblCurCapacity"), Catalogue::text(messages, "TotalSize") + " 0 Bytes");
   EXPECT_EQ(window.CurrentPage(), CMainWnd::kPageExtractor);
   EXPECT_EQ(window.Mode(), MainMode::kConvert);
 }
