@@ -71,7 +71,7 @@ std::vector<std::string> Drive(const std::string& socketPath, const std::vector<
 
 TEST(Automation, DrivesListsTreesCombosEditsAndMenusThroughTheSocket) {
   std::string error;
-  if (!std::getenv("DISPLAY") || !winsys::OpenDisplay(error)) GTEST_SKIP() << "no display";
+  if (!OpenPrivateDisplay(error)) GTEST_SKIP() << error;
   RegisterBundledFonts();
   TestWindow window(kControls);
   window.Create(nullptr, "Controls", 480, 400);

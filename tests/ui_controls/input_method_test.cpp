@@ -46,7 +46,7 @@ void PressKey(GtkWidget* canvas, guint keyval) {
 TEST(InputMethod, ComposedTextReachesTheFocusedEdit) {
   setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
   std::string error;
-  if (!std::getenv("DISPLAY") || !winsys::OpenDisplay(error)) GTEST_SKIP() << "no display";
+  if (!OpenPrivateDisplay(error)) GTEST_SKIP() << error;
   TestWindow window(Describe(R"(<VerticalLayout><Edit name="e" height="28"/><Button name="b" height="28"/></VerticalLayout>)"));
   window.Create(nullptr, "IME", 300, 100);
   window.ShowWindow();

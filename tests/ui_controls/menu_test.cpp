@@ -114,7 +114,7 @@ class LiveMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!std::getenv("DISPLAY") || !winsys::OpenDisplay(error)) GTEST_SKIP() << "no display";
+    if (!OpenPrivateDisplay(error)) GTEST_SKIP() << error;
     RegisterBundledFonts();
   }
   static int OpenMenus() {

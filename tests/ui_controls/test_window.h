@@ -1,10 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/winsys/ui_thread.h"
 #include "ui/fonts.h"
 #include "ui/skin_source.h"
 #include "ui/window_impl_base.h"
@@ -69,6 +71,20 @@ inline UiEvent Ev(UiEvent::Type type, Point point = {}) {
 
 inline std::string Describe(const std::string& body) {
   return "<Window size=\"400,300\"><Font name=\"Tahoma\" size=\"12\" default=\"true\"/>" + body + "</Window>";
+}
+
+}  // namespace ziduvo::ui::testing
+
+namespace ziduvo::ui::testing {
+
+// Opens the display for tests whose windows take the focus; false (the test skips) unless the
+// display is the test's own, where no other process's window can take the focus away.
+inline bool OpenPrivateDisplay(std::string& why) {
+  if (!std::getenv("ZIDUVO_PRIVATE_DISPLAY") || !std::getenv("DISPLAY")) {
+    why = "needs a display of its own (ZIDUVO_PRIVATE_DISPLAY)";
+    return false;
+  }
+  return winsys::OpenDisplay(why);
 }
 
 }  // namespace ziduvo::ui::testing
