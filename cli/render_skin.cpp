@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "mainwnd/main_wnd.h"
 #include "ui/attributes.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
@@ -19,6 +20,9 @@ class SkinPreview : public ui::WindowImplBase {
   explicit SkinPreview(std::string file) : file_(std::move(file)) {}
   std::string GetWindowClassName() const override { return "SkinPreview"; }
   std::string GetSkinFile() override { return file_; }
+  std::unique_ptr<ui::Control> CreateControl(std::string_view className) override {
+    return CMainWnd::CreateSystemControl(className);
+  }
 
  private:
   std::string file_;
@@ -34,9 +38,29 @@ int MessageBoxKindOf(const std::string& file) {
   return -1;
 }
 
-int Run(const std::vector<std::string>& args) {
-  if (args.size() < 2 || args.size() > 3) {
-    std::fprintf(stderr, "usage: ziduvo-cli render-skin SKINFILE OUT.png [WIDTHxHEIGHT]\n");
+// Trailing NAME=INDEX arguments select an item of a control before painting (a page of a tab
+// layout, an option), so every page of a window can be previewed.
+struct Selection {
+  std::string control;
+  int index = 0;
+};
+
+bool SplitSelections(std::vector<std::string>& args, std::vector<Selection>* selections) {
+  while (args.size() > 2 && args.back().find('=') != std::string::npos) {
+    const std::string& arg = args.back();
+    auto index = ui::ParseInt(arg.substr(arg.find('=') + 1));
+    if (!index) return false;
+    selections->insert(selections->begin(), {arg.substr(0, arg.find('=')), *index});
+    args.pop_back();
+  }
+  return true;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  std::vector<Selection> selections;
+  if (!SplitSelections(args, &selections) || args.size() < 2 || args.size() > 3) {
+    std::fprintf(stderr, "usage: ziduvo-cli render-skin SKINFILE OUT.png [WIDTHxHEIGHT] [CONTROL=INDEX...]\n");
     return 2;
   }
   int width = 0, height = 0;
@@ -70,6 +94,13 @@ int Run(const std::vector<std::string>& args) {
   if (kind >= 0)
     ui::FillMessageBox(static_cast<ui::CMessageBox&>(*window), kind,
                        "The disc in the drive is not blank. Do you want to erase it first?");
+  for (const Selection& selection : selections) {
+    ui::Control* control = window->FindControl(selection.control);
+    if (!control || !control->SelectIndex(selection.index)) {
+      std::fprintf(stderr, "render-skin: cannot select %d of '%s'\n", selection.index, selection.control.c_str());
+      return 1;
+    }
+  }
   if (!window->RenderPng(args[1], &error)) {
     std::fprintf(stderr, "render-skin: %s\n", error.c_str());
     return 1;
@@ -77,7 +108,7 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-CommandRegistration registration{{"render-skin", "SKINFILE OUT.png [WIDTHxHEIGHT]",
+CommandRegistration registration{{"render-skin", "SKINFILE OUT.png [WIDTHxHEIGHT] [CONTROL=INDEX...]",
                                   "paint a window description of the skin package into a PNG, without a display",
                                   Run}};
 

@@ -115,6 +115,10 @@ CMainWnd::~CMainWnd() {
 CMainWnd* CMainWnd::Instance() { return g_instance; }
 
 std::unique_ptr<ui::Control> CMainWnd::CreateControl(std::string_view className) {
+  return CreateSystemControl(className);
+}
+
+std::unique_ptr<ui::Control> CMainWnd::CreateSystemControl(std::string_view className) {
   if (className == "FileTree") return std::make_unique<ui::FileTree>();
   if (className == "DiskList") return std::make_unique<ui::TreeList>();
   return nullptr;

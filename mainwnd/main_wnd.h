@@ -47,6 +47,9 @@ class CMainWnd : public ui::WindowImplBase {
   std::string GetSkinFile() override { return "xml\\skin.xml"; }
   // "FileTree" is the browse-source tree; "DiskList" the disk list.
   std::unique_ptr<ui::Control> CreateControl(std::string_view className) override;
+  // The system's own controls of the main description ("FileTree", "DiskList"); null for any
+  // other name. Shared with previews of the description so they show what the window shows.
+  static std::unique_ptr<ui::Control> CreateSystemControl(std::string_view className);
   // Binds the controls by name and attaches the page handlers to those that exist.
   void InitWindow() override;
   void Notify(ui::TNotifyUI& msg) override;

@@ -50,6 +50,7 @@ TEST(RenderSkinTest, MainWindowAndEveryMessageBoxKind) {
       {"xml/MessageBox_Information.xml", "", {350, 160}},
       {"xml/MessageBox_Warning.xml", "", {350, 160}},
       {"xml/MessageBox_Question.xml", "400x170", {400, 170}},
+      {"'xml\\skin.xml'", "TabPage=4 OptCreator=1", {1000, 650}},  // a page and an option chosen
   };
   for (const auto& c : cases) {
     fs::path png = out / (std::to_string(&c - cases) + ".png");
@@ -59,6 +60,9 @@ TEST(RenderSkinTest, MainWindowAndEveryMessageBoxKind) {
   EXPECT_EQ(RenderSkin("xml/none.xml '" + (out / "none.png").string() + "'"), 1);
   EXPECT_FALSE(fs::exists(out / "none.png"));
   EXPECT_EQ(RenderSkin("xml/skin.xml x.png 0x5"), 2);
+  EXPECT_EQ(RenderSkin("xml/skin.xml '" + (out / "bad.png").string() + "' TabPage=x"), 2);
+  EXPECT_EQ(RenderSkin("xml/skin.xml '" + (out / "bad.png").string() + "' NoSuchControl=1"), 1);
+  EXPECT_FALSE(fs::exists(out / "bad.png"));
   fs::remove_all(out);
 }
 
