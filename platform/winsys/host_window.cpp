@@ -399,14 +399,15 @@ void HostWindow::UpdateShape(int width, int height) {
     gtk_widget_shape_combine_region(window_, nullptr);
     return;
   }
-  double rx = cornerWidth_ / 2.0, ry = cornerHeight_ / 2.0;
+  // A window smaller than its corners gets corners that fit; wider ones made empty rows.
+  double rx = std::min(cornerWidth_, width) / 2.0, ry = std::min(cornerHeight_, height) / 2.0;
   cairo_region_t* region = cairo_region_create();
   for (int y = 0; y < height; ++y) {
     int inset = 0;
     double dy = y < ry ? ry - y - 0.5 : (y >= height - ry ? y + 0.5 - (height - ry) : -1);
     if (dy > 0) inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - (dy * dy) / (ry * ry)))));
     cairo_rectangle_int_t row{inset, y, width - 2 * inset, 1};
-    cairo_region_union_rectangle(region, &row);
+    if (row.width > 0) cairo_region_union_rectangle(region, &row);
   }
   gtk_widget_shape_combine_region(window_, region);
   cairo_region_destroy(region);
