@@ -4,7 +4,7 @@
 
 #include "platform/winsys/ui_thread.h"
 #include "ui/image_cache.h"
-#include "ui/image_spec.h"
+#include "ui/image_description.h"
 #include "ui/text_painter.h"
 #include "ui/window_impl_base.h"
 

@@ -139,7 +139,7 @@ class Control {
   virtual void PaintText(cairo_t* cr) { (void)cr; }
   virtual void PaintBorder(cairo_t* cr);
   // Draws an image attribute into `bounds` (the control's rectangle when absent); false when
-  // the spec is empty or its image cannot be had.
+  // the attribute is empty or its image cannot be had.
   bool DrawImageAttribute(cairo_t* cr, const std::string& spec);
   void SendNotify(std::string_view type, uintptr_t wParam = 0, intptr_t lParam = 0);
 

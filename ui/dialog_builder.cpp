@@ -10,7 +10,7 @@
 #include "ui/edit.h"
 #include "ui/container.h"
 #include "ui/image_cache.h"
-#include "ui/image_spec.h"
+#include "ui/image_description.h"
 #include "ui/label.h"
 #include "ui/list.h"
 #include "ui/menu.h"

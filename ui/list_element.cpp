@@ -2,7 +2,7 @@
 
 #include "ui/fonts.h"
 #include "ui/image_cache.h"
-#include "ui/image_spec.h"
+#include "ui/image_description.h"
 #include "ui/list.h"
 #include "ui/markup.h"
 #include "ui/text_painter.h"

@@ -19,7 +19,7 @@ class ListElement : public Control {
   std::string ColumnText(int column) const;
   void SetColumnText(int column, std::string text);
   void SetText(std::string text) override { SetColumnText(0, std::move(text)); }
-  // The column's image for the normal and the selected look (attribute strings of image_spec.h).
+  // The column's image for the normal and the selected look (attribute strings of image_description.h).
   void SetColumnImage(int column, std::string normal, std::string selected = {});
 
   uintptr_t Tag() const { return tag_; }

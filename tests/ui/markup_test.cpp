@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/attributes.h"
-#include "ui/image_spec.h"
+#include "ui/image_description.h"
 #include "ui/markup.h"
 
 namespace ziduvo::ui {

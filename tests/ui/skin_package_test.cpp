@@ -9,7 +9,7 @@
 #include "ui/automation.h"
 #include "ui/container.h"
 #include "ui/image_cache.h"
-#include "ui/image_spec.h"
+#include "ui/image_description.h"
 #include "ui/message_box.h"
 #include "ui/option.h"
 #include "ui/resources.h"

@@ -1,4 +1,4 @@
-#include "ui/image_spec.h"
+#include "ui/image_description.h"
 
 #include "ui/image_cache.h"
 
