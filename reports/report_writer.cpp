@@ -142,7 +142,6 @@ std::string CReportWriter::ComposeReport(const std::string& kind) {
 
 void CReportWriter::WriteReport(const std::string& kind) {
   const std::string path = reportFolder + FormatTime(LocalNow(), "%04d-%02d-%02d %02d_%02d_%02d") + ".html";
-  if (templates_[kind].empty()) LoadTemplate("ReportTheme/" + kind);
   if (CheckTheme() != 0) {
     PresentMessage(kMsgInformation, kInvalidTheme, 350, 160);
     return;

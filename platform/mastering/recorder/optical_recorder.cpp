@@ -110,6 +110,15 @@ void WaitIdle(burn::burn_drive* drive) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+// The profile of the loaded medium (0 when there is none), and its name when asked for.
+int CurrentProfile(burn::burn_drive* drive, std::string* name = nullptr) {
+  int profile = 0;
+  char text[80] = {};
+  burn::burn_disc_get_profile(drive, &profile, text);
+  if (name) *name = text;
+  return profile;
+}
+
 }  // namespace
 
 std::vector<OpticalDriveInfo> ScanOpticalDrives() {
@@ -192,9 +201,7 @@ HRESULT OpticalRecorder::CurrentMediaType(int32_t* type) {
   std::unique_ptr<burnlib::GrabbedDrive> scoped;
   burn::burn_drive* drive = Drive(&scoped);
   if (drive == nullptr) return kRecorderFailure;
-  int profile = 0;
-  char name[80] = {};
-  burn::burn_disc_get_profile(drive, &profile, name);
+  int profile = CurrentProfile(drive);
   *type = burn::burn_disc_get_status(drive) == burn::BURN_DISC_EMPTY ? media::kUnknown
                                                                      : media::FromProfile(profile);
   return 0;
@@ -237,9 +244,7 @@ HRESULT OpticalRecorder::IsMediaBlank(bool* blank) {
 HRESULT OpticalRecorder::MediaBlank(burn::burn_drive* drive, bool* blank) {
   switch (burn::burn_disc_get_status(drive)) {
     case burn::BURN_DISC_BLANK: {
-      int profile = 0;
-      char name[80] = {};
-      burn::burn_disc_get_profile(drive, &profile, name);
+      int profile = CurrentProfile(drive);
       *blank = !(IsOverwritableProfile(profile) && HoldsFileSystem(drive));
       return 0;
     }
@@ -256,9 +261,7 @@ HRESULT OpticalRecorder::QuickErase() {
   std::unique_ptr<burnlib::GrabbedDrive> scoped;
   burn::burn_drive* drive = Drive(&scoped);
   if (drive == nullptr) return kRecorderFailure;
-  int profile = 0;
-  char name[80] = {};
-  burn::burn_disc_get_profile(drive, &profile, name);
+  int profile = CurrentProfile(drive);
   if (IsOverwritableProfile(profile)) {
     // Nothing to blank: wiping the volume descriptors makes the disc read as empty.
     std::vector<char> zeros(32 * kSectorBytes, 0);
@@ -287,11 +290,10 @@ HRESULT OpticalRecorder::Write(ImageStream& image, const WriteOptions& options,
   std::unique_ptr<burnlib::GrabbedDrive> scoped;
   burn::burn_drive* drive = Drive(&scoped);
   if (drive == nullptr) return kRecorderFailure;
-  int profile = 0;
-  char name[80] = {};
-  burn::burn_disc_get_profile(drive, &profile, name);
+  std::string name;
+  int profile = CurrentProfile(drive, &name);
   if (!media::IsWritableProfile(profile))
-    return Fail(kMediaNotSupported, std::string("The drive cannot write ") + name + " media.");
+    return Fail(kMediaNotSupported, "The drive cannot write " + name + " media.");
   bool blank = false;
   if (HRESULT result = MediaBlank(drive, &blank); result != 0) return result;
   if (!blank) return Fail(kMediaNotBlank, "The disc is not blank.");
