@@ -78,7 +78,10 @@ bool NaturalNameLess(const std::string& a, const std::string& b) {
     return result;
   };
   auto shorterFirst = [](const std::string& x, const std::string& y) {
-    return x.size() != y.size() ? x.size() < y.size() : x < y;
+    // Runs of one stem ("sd" + "b", "sd" + "aa") count up; other runs sort alphabetically.
+    const size_t stem = std::min(x.size(), y.size()) - 1;
+    if (x.size() != y.size() && x.compare(0, stem, y, 0, stem) == 0) return x.size() < y.size();
+    return x < y;
   };
   const auto x = runs(a), y = runs(b);
   return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), shorterFirst);
