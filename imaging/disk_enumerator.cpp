@@ -231,6 +231,11 @@ std::string CDiskEnumerator::DiskPath(int32_t diskNumber) const {
   return disk ? disk->device.devicePath : std::string();
 }
 
+uint64_t CDiskEnumerator::DiskSizeBytes(int32_t diskNumber) const {
+  const Disk* disk = FindDisk(diskNumber);
+  return disk ? disk->device.sizeBytes : 0;
+}
+
 std::vector<VolumeInfo> CDiskEnumerator::DiskRows(int32_t diskNumber) const {
   const Disk* disk = FindDisk(diskNumber);
   return disk ? disk->rows : std::vector<VolumeInfo>();

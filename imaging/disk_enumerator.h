@@ -41,6 +41,8 @@ class CDiskEnumerator {
   int GetDiskLength(int32_t diskNumber, uint64_t* bytes) const;
   // The device or image file of a disk of the last refresh; empty when there is none.
   std::string DiskPath(int32_t diskNumber) const;
+  // The disk's size as the last refresh found it (sysfs or the file's length); 0 when unknown.
+  uint64_t DiskSizeBytes(int32_t diskNumber) const;
   // The last refresh's rows of one disk, by start.
   std::vector<VolumeInfo> DiskRows(int32_t diskNumber) const;
 
