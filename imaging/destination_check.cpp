@@ -22,6 +22,9 @@ bool IsMountOf(const storage::MountEntry& mount, const VolumeInfo& row) {
 
 // An image written into the region it copies would capture itself half-written.
 bool LiesOnSource(const CDiskEnumerator& enumerator, const ImageSource& source, const std::string& imagePath) {
+  // Replacing the disk image file being copied would destroy the source.
+  std::error_code error;
+  if (std::filesystem::exists(imagePath, error) && Resolved(imagePath) == Resolved(source.row.diskPath)) return true;
   auto mount = enumerator.MountHoldingPath(imagePath);
   if (!mount) return false;
   if (!source.wholeDisk) return IsMountOf(*mount, source.row);

@@ -20,7 +20,8 @@ struct ImageSource {
 };
 
 // The id of the message that refuses `imagePath` for an image of `imageBytes`, or "" when it may
-// be written there. Checked in order: the destination lies on what is copied; a FAT32 ("vfat")
+// be written there. Checked in order: the destination lies on what is copied (or is the image
+// file being copied); a FAT32 ("vfat")
 // volume cannot hold a file of 4 GiB or more; a FAT12/16 ("msdos", "fat") volume one of 2 GiB or
 // more; the volume has no more free bytes than the image needs. A query that fails skips its
 // check.

@@ -47,6 +47,8 @@ TEST(DestinationCheck, RefusesTheCopiedDriveFatLimitsAndTooLittleSpace) {
       // A whole disk is refused on any of its partitions; the folder need not exist yet.
       {{fat, true}, 1 << 20, disks.fatMount + "/new folder/x.img", kMsgSameDrive},
       {{raw, true}, 1 << 20, disks.fatMount + "/x.img", ""},
+      // The disk image file that is being copied.
+      {{raw, false}, 1 << 20, disks.rawDisk, kMsgSameDrive},
       {{extRow, false}, 5 * kGiB, stick + "/x.img", kMsgFat32Limit},
       // FAT32 holds files of at most 4 GiB less one byte.
       {{extRow, false}, 4 * kGiB, stick + "/x.img", kMsgFat32Limit},
