@@ -210,6 +210,13 @@ void CDiskEnumerator::FindRemovedVolumes(CDiskEnumerator& enumerator, const std:
   }
 }
 
+std::optional<VolumeInfo> CDiskEnumerator::FindRow(const VolumeInfo& wanted) const {
+  for (const auto& [number, disk] : disks_)
+    for (const VolumeInfo& row : disk.rows)
+      if (row.diskId == wanted.diskId && row.start == wanted.start && row.length == wanted.length) return row;
+  return std::nullopt;
+}
+
 const CDiskEnumerator::Disk* CDiskEnumerator::FindDisk(int32_t diskNumber) const {
   auto it = disks_.find(diskNumber);
   return it == disks_.end() ? nullptr : &it->second;

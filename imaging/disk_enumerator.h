@@ -34,6 +34,11 @@ class CDiskEnumerator {
   static void FindRemovedVolumes(CDiskEnumerator& enumerator, const std::vector<VolumeInfo>& snapshot,
                                  std::vector<VolumeInfo>* removed);
 
+  // The last refresh's row for the same region of the same disk (stable id, start and length),
+  // for re-checking a row kept by value before it is copied; nothing when the disk was removed
+  // or replaced.
+  std::optional<VolumeInfo> FindRow(const VolumeInfo& row) const;
+
   // From the last refresh: removable media, or a disk attached by USB.
   bool IsRemovableDisk(int32_t diskNumber) const;
   // 0 and the exact length of the disk in bytes, read from the device; else an errno value

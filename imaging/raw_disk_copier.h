@@ -59,6 +59,9 @@ class CRawDiskCopier {
   // The clock the rate is measured with; tests replace it.
   std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
 
+  CRawDiskCopier() = default;
+  CRawDiskCopier(const CRawDiskCopier&) = delete;
+  CRawDiskCopier& operator=(const CRawDiskCopier&) = delete;
   virtual ~CRawDiskCopier() = default;
 
  protected:

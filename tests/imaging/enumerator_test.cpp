@@ -149,6 +149,10 @@ TEST(DiskEnumerator, FindRemovedVolumesMatchesDisksByIdentityNotNumber) {
   CDiskEnumerator::FindRemovedVolumes(enumerator, snapshot, &removed);
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].devicePath, disks.roots.devRoot + "/sdc1");
+  // A row kept from before no longer names anything to copy; the others still do.
+  EXPECT_FALSE(enumerator.FindRow(snapshot[5]));
+  ASSERT_TRUE(enumerator.FindRow(snapshot[2]));
+  EXPECT_EQ(enumerator.FindRow(snapshot[2])->label, "home");
 }
 
 TEST(DiskEnumerator, UnreadableSysfsListsNoDisks) {
