@@ -9,6 +9,7 @@
 #include "platform/storage/blkid_probe.h"
 #include "platform/storage/block_device.h"
 #include "platform/storage/image_file_disk.h"
+#include "platform/storage/udev_database.h"
 
 namespace ziduvo::imaging {
 namespace {
@@ -120,9 +121,10 @@ VolumeInfo CDiskEnumerator::PartitionRow(const Disk& disk, const storage::Partit
   // only the disk, read at the partition's offset.
   std::error_code error;
   const bool ownNode = part.devicePath != device.devicePath && std::filesystem::exists(part.devicePath, error);
-  const storage::FileSystemProbe probe =
+  storage::FileSystemProbe probe =
       ownNode ? storage::ProbeFileSystem(part.devicePath)
               : storage::ProbeFileSystem(device.devicePath, part.startBytes, part.sizeBytes);
+  if (probe.type.empty()) probe = storage::ReadUdevFileSystem(roots_.udevData, part.devNumber);
   row.fileSystem = probe.type;
   row.label = probe.label;
   row.partitionType = PartitionTypeFor(probe, 0);

@@ -9,6 +9,8 @@ struct StorageRoots {
   std::string sysRoot = "/sys";
   std::string devRoot = "/dev";
   std::string mountInfo = "/proc/self/mountinfo";
+  // udev's database of what it probed as root, read when we may not open a device ourselves.
+  std::string udevData = "/run/udev/data";
   // Loop, ram and zram devices are memory or file backed, not disks a user backs up.
   bool includeVirtualDisks = false;
 };

@@ -103,6 +103,23 @@ TEST(DiskEnumerator, VirtualDisksOnlyWhenAskedAndUsbCountsAsRemovable) {
   EXPECT_TRUE(enumerator.IsRemovableDisk(4));
 }
 
+TEST(DiskEnumerator, UnreadableDisksTakeTypeAndLabelFromUdev) {
+  fake::FakeDisks disks;
+  // A disk this user may not open: probing fails, udev's record remains.
+  disks.AddDisk("sde", disks.root / "not readable.img", 4 * fake::kMiB, "8:64", "16", 512, false,
+                {{"sde1", 1, 2048, 4096, "8:65"}});
+  fake::WriteFile(disks.roots.udevData + "/b8:65",
+                  "S:disk/by-label/My\\x20Files\nE:ID_FS_TYPE=ntfs\nE:ID_FS_LABEL_ENC=My\\x20Files\nE:ID_FS_LABEL=My_Files");
+  CDiskEnumerator enumerator(disks.roots);
+  enumerator.Refresh();
+  std::vector<VolumeInfo> rows = AllRows(enumerator);
+  const VolumeInfo& ntfs = rows.back();
+  EXPECT_EQ(ntfs.devicePath, disks.roots.devRoot + "/sde1");
+  EXPECT_EQ(ntfs.fileSystem, "ntfs");
+  EXPECT_EQ(ntfs.label, "My Files");
+  EXPECT_EQ(ntfs.partitionType, 7);
+}
+
 TEST(DiskEnumerator, ImageFilesAreDisksOfTheirOwn) {
   fake::FakeDisks disks;
   CDiskEnumerator enumerator(disks.roots);

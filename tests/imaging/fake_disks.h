@@ -78,6 +78,7 @@ class FakeDisks {
     roots.sysRoot = root / "sys";
     roots.devRoot = root / "dev";
     roots.mountInfo = root / "mountinfo";
+    roots.udevData = root / "udev";
     std::filesystem::create_directories(roots.devRoot);
     fatMount = root / "mnt fat é";
     std::filesystem::create_directories(fatMount);
