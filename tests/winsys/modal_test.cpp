@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/winsys/messages.h"
 #include "platform/winsys/ui_thread.h"
 #include "tests/winsys/test_window.h"

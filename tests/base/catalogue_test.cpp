@@ -2,9 +2,11 @@
 
 #include <map>
 
-#include "app/catalogue.h"
-#include "app/profile.h"
-#include "test_files.h"
+#include "base/catalogue.h"
+#include "base/ini_file.h"
+#include "tests/support/scratch_folder.h"
+
+using namespace ziduvo::testing;
 
 using ziduvo::Catalogue;
 
@@ -69,7 +71,7 @@ TEST(Catalogue, SwitchRewritesConfigAndTheNextStartReadsIt) {
     EXPECT_EQ(Catalogue::text(catalogue.section("Messages"), "MSG0209"), "");
     catalogue.setLanguage("German");
   }
-  EXPECT_EQ(ziduvo::profile::ReadString(f.config, "DefaultLanguage", "Default", "", 64), "German");
+  EXPECT_EQ(ziduvo::ini::ReadString(f.config, "DefaultLanguage", "Default", "", 64), "German");
   Catalogue nextStart(f.config, f.languages);
   EXPECT_EQ(nextStart.currentLanguage(), "German");
   EXPECT_EQ(Catalogue::text(nextStart.section("MainWnd"), "OptCreator"), "CD Ziduvo DE");
@@ -82,7 +84,7 @@ TEST(Catalogue, MissingConfigMeansEnglishAndNoLanguages) {
   EXPECT_EQ(catalogue.currentLanguage(), "English");
   EXPECT_TRUE(catalogue.languages().empty());
   catalogue.setLanguage("German");  // a switch creates the file
-  EXPECT_EQ(ziduvo::profile::ReadString(f.config, "DefaultLanguage", "Default", "", 64), "German");
+  EXPECT_EQ(ziduvo::ini::ReadString(f.config, "DefaultLanguage", "Default", "", 64), "German");
 }
 
 TEST(Catalogue, ShippedFilesLoad) {
