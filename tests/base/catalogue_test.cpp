@@ -4,6 +4,7 @@
 
 #include "base/catalogue.h"
 #include "base/ini_file.h"
+#include "base/paths.h"
 #include "tests/support/scratch_folder.h"
 
 using namespace ziduvo::testing;
@@ -88,7 +89,8 @@ TEST(Catalogue, MissingConfigMeansEnglishAndNoLanguages) {
 }
 
 TEST(Catalogue, ShippedFilesLoad) {
-  Catalogue& shipped = Catalogue::Instance();
+  const std::string program = ziduvo::paths::ProgramFolder();
+  Catalogue shipped(program + "config.ini", program + "Languages/");
   EXPECT_EQ(shipped.currentLanguage(), "English");
   EXPECT_FALSE(shipped.languages().empty());
   EXPECT_EQ(Catalogue::text(shipped.section("MainWnd"), "Version"), "Version 1.00");

@@ -181,5 +181,14 @@ TEST(ImageRecorderConfigTest, ReadsTheLinesItUnderstands) {
   EXPECT_EQ(recorders[2].mediaType, MediaType::kBdR);
 }
 
+TEST(ImageRecorderConfigTest, AHomePathWithoutHomeUsesThePasswordDatabase) {
+  testing::ScopedEnv home("HOME", "");
+  ::unsetenv("HOME");
+  ImageRecorderConfig config;
+  ASSERT_TRUE(ParseImageRecorderLine("Home", "CD-R,~/discs/x.iso", "/data/", &config));
+  EXPECT_EQ(config.path, paths::HomeFolder() + "/discs/x.iso");
+  EXPECT_NE(config.path, "/discs/x.iso");
+}
+
 }  // namespace
 }  // namespace ziduvo::mastering
