@@ -18,15 +18,10 @@ namespace ziduvo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Peer = PresentRequestServer::Peer;
 
 constexpr auto kRequestTimeout = std::chrono::milliseconds(500);
 constexpr size_t kMaxPeers = 16;  // a flood of silent peers only ever evicts the oldest of them
-
-struct Peer {
-  int fd;
-  Clock::time_point deadline;
-  std::string received;
-};
 
 int MillisecondsUntil(Clock::time_point when) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
@@ -68,34 +63,35 @@ void PresentRequestServer::Serve() {
       watched.push_back({peer.fd, POLLIN, 0});
       nextDeadline = std::min(nextDeadline, peer.deadline);
     }
-    if (::poll(watched.data(), watched.size(), MillisecondsUntil(nextDeadline)) < 0 && errno != EINTR) return;
+    if (::poll(watched.data(), watched.size(), MillisecondsUntil(nextDeadline)) < 0 && errno != EINTR) break;
     if (watched[0].revents) break;
-
-    for (size_t i = 0; i < peers.size(); ++i) {
-      Peer& peer = peers[i];
-      bool done = watched[2 + i].revents && ReadRequest(peer);
-      if (!done && Clock::now() < peer.deadline) continue;
-      if (peer.received == instance_protocol::kPresent) {
-        const char* answer = present_() ? instance_protocol::kPresented : instance_protocol::kNoWindow;
-        ::send(peer.fd, answer, std::strlen(answer), MSG_NOSIGNAL | MSG_DONTWAIT);
-      }
-      ::close(peer.fd);
-      peer.fd = -1;
-    }
+    for (size_t i = 0; i < peers.size(); ++i)
+      if (ServePeer(peers[i], watched[2 + i].revents != 0)) peers[i].fd = -1;
     std::erase_if(peers, [](const Peer& peer) { return peer.fd < 0; });
-
-    if (watched[1].revents & POLLIN) {
-      int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd >= 0) {
-        if (peers.size() == kMaxPeers) {
-          ::close(peers.front().fd);
-          peers.erase(peers.begin());
-        }
-        peers.push_back({fd, Clock::now() + kRequestTimeout, {}});
-      }
-    }
+    if (watched[1].revents & POLLIN) AcceptPeer(peers);
   }
   for (const Peer& peer : peers) ::close(peer.fd);
+}
+
+bool PresentRequestServer::ServePeer(Peer& peer, bool readable) {
+  bool done = readable && ReadRequest(peer);
+  if (!done && Clock::now() < peer.deadline) return false;
+  if (peer.received == instance_protocol::kPresent) {
+    const char* answer = present_() ? instance_protocol::kPresented : instance_protocol::kNoWindow;
+    ::send(peer.fd, answer, std::strlen(answer), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  ::close(peer.fd);
+  return true;
+}
+
+void PresentRequestServer::AcceptPeer(std::vector<Peer>& peers) {
+  int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return;
+  if (peers.size() == kMaxPeers) {
+    ::close(peers.front().fd);
+    peers.erase(peers.begin());
+  }
+  peers.push_back({fd, Clock::now() + kRequestTimeout, {}});
 }
 
 }  // namespace ziduvo

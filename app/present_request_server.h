@@ -1,6 +1,9 @@
 #pragma once
+#include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 // The first instance's side of the single-instance channel: a thread that accepts second starts
 // on the listening socket, reads their one-line request and answers it. Every read is
@@ -23,8 +26,19 @@ class PresentRequestServer {
   PresentRequestServer(const PresentRequestServer&) = delete;
   PresentRequestServer& operator=(const PresentRequestServer&) = delete;
 
+  // A connected second start and what it has sent so far.
+  struct Peer {
+    int fd;
+    std::chrono::steady_clock::time_point deadline;
+    std::string received;
+  };
+
  private:
   void Serve();
+  // Reads from `peer` and answers it once its request is complete. True when it is done with
+  // (answered, gone or past its deadline) and its descriptor closed.
+  bool ServePeer(Peer& peer, bool readable);
+  void AcceptPeer(std::vector<Peer>& peers);
 
   int listenFd_;
   int stopFd_;
