@@ -46,9 +46,11 @@ TEST(StartupTest, SilentPeersOnTheInstanceSocketFreezeNothing) {
   std::vector<int> silent;
   for (int i = 0; i < 10; ++i) silent.push_back(ConnectAbstract("Tarnwell_MP3_CD_ZIDUVO_2019_For_Windows", 2000));
   ASSERT_GE(silent.back(), 0);
+  // The window keeps answering at once; a server that waited on each silent peer in turn would
+  // hold every one of these.
   auto asked = std::chrono::steady_clock::now();
-  EXPECT_EQ(Ask(socket, "windows"), kMainEntry);
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Ask(socket, "windows"), kMainEntry);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(400));
 
   auto started = std::chrono::steady_clock::now();
   Process second(kBuild + "/ziduvo", {{"ZIDUVO_AUTOMATION", SocketPath("second")}});
