@@ -23,7 +23,8 @@ std::string ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline) {
   std::string answer;
   char buffer[32];
   while (answer.find('\n') == std::string::npos && answer.size() < sizeof buffer) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) break;
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -57,7 +58,8 @@ SingleInstance::Claim SingleInstance::ClaimOrNotify() {
 }
 
 void SingleInstance::AnswerRequests(std::function<bool()> present) {
-  if (listenFd_ >= 0 && !server_) server_ = std::make_unique<PresentRequestServer>(listenFd_, std::move(present));
+  if (listenFd_ >= 0 && !server_)
+    server_ = std::make_unique<PresentRequestServer>(listenFd_, std::move(present));
 }
 
 SingleInstance::Claim SingleInstance::AskHolder() const {

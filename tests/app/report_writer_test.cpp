@@ -88,7 +88,8 @@ TEST(ReportWriter, WriteReportSavesListsAndOpens) {
 
 TEST(ReportWriter, ValuesShowAsTextNeverAsMarkup) {
   ThemeFixture f;
-  WriteText(f.program / "ReportTheme/custom.html", "<p title=\"{Action}\">{State}</p>{Object}|{FileLocation}");
+  WriteText(f.program / "ReportTheme/custom.html",
+            "<p title=\"{Action}\">{State}</p>{Object}|{FileLocation}");
   struct Case {
     std::string value;
     std::string shown;
@@ -130,7 +131,10 @@ TEST(ReportWriter, ShippedReportShowsAMarkupFileNameAsText) {
 TEST(ReportWriter, ReportsOfTheSameSecondKeepDistinctFiles) {
   ThemeFixture f;
   std::vector<std::string> opened;
-  ziduvo::shell::SetShellOpenHandler([&](const std::string& target) { opened.push_back(target); return true; });
+  ziduvo::shell::SetShellOpenHandler([&](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
   CReportWriter writer = f.Writer();
   // Start right after a second begins so that all three writes share it.
   auto now = std::chrono::system_clock::now().time_since_epoch();

@@ -44,7 +44,8 @@ TEST(StartupTest, SilentPeersOnTheInstanceSocketFreezeNothing) {
   ASSERT_EQ(AskUntil(socket, "windows", kMainEntry, 10), kMainEntry);
 
   std::vector<int> silent;
-  for (int i = 0; i < 10; ++i) silent.push_back(ConnectAbstract("Tarnwell_MP3_CD_ZIDUVO_2019_For_Windows", 2000));
+  for (int i = 0; i < 10; ++i)
+    silent.push_back(ConnectAbstract("Tarnwell_MP3_CD_ZIDUVO_2019_For_Windows", 2000));
   ASSERT_GE(silent.back(), 0);
   // The window keeps answering at once; a server that waited on each silent peer in turn would
   // hold every one of these.
