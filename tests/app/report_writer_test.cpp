@@ -136,9 +136,10 @@ TEST(ReportWriter, ReportsOfTheSameSecondKeepDistinctFiles) {
     return true;
   });
   CReportWriter writer = f.Writer();
-  // Start right after a second begins so that all three writes share it.
+  // Start just after a second begins (past the coarse clock's lag) so that all three writes share it.
   auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::this_thread::sleep_for(std::chrono::seconds(1) - (now % std::chrono::seconds(1)));
+  std::this_thread::sleep_for(std::chrono::seconds(1) - (now % std::chrono::seconds(1)) +
+                              std::chrono::milliseconds(50));
   for (const char* object : {"first.mp3", "second.mp3", "third.mp3"}) {
     writer.ClearObjects();
     writer.AddObject(object);
