@@ -94,7 +94,10 @@ bool WriteAll(int fd, const std::string& text) {
 // still sorts first). Returns the path, or "" when nothing could be written.
 std::string SaveUnderNewName(const std::string& folder, const std::string& stem, const std::string& text) {
   for (int n = 1; n < 1000; ++n) {
-    const std::string path = folder + stem + (n == 1 ? "" : "_" + std::to_string(n)) + ".html";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "_" + std::string.
+    std::string path = folder + stem;
+    if (n > 1) path.append("_").append(std::to_string(n));
+    path.append(".html");
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return "";
