@@ -1,15 +1,12 @@
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/format.h"
-#include "app/status.h"
+#include "base/format.h"
+#include "base/status.h"
 #include "cli/command.h"
+#include "cli/progress.h"
 #include "imaging/destination_check.h"
 #include "imaging/disk_enumerator.h"
 #include "imaging/raw_disk_copier.h"
@@ -22,11 +19,8 @@ using imaging::CDiskEnumerator;
 using imaging::RowKind;
 using imaging::VolumeInfo;
 
+constexpr const char* kBackup = "backup";
 constexpr const char* kBackupUsage = "--row K|DN -o FILE.img [DISK-IMAGE...]";
-
-std::atomic<bool> interrupted{false};
-
-void OnInterrupt(int) { interrupted = true; }
 
 struct Listing {
   std::vector<VolumeInfo> rows;
@@ -64,8 +58,7 @@ std::string KindText(const VolumeInfo& row) {
 int ListDisks(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (!arg.empty() && arg[0] == '-') {
-      std::fprintf(stderr, "ziduvo-cli disks: unknown option %s\nusage: ziduvo-cli disks [DISK-IMAGE...]\n", arg.c_str());
-      return 2;
+      return UsageError("disks", "unknown option " + arg, "[DISK-IMAGE...]");
     }
   }
   CDiskEnumerator enumerator;
@@ -83,58 +76,14 @@ int ListDisks(const std::vector<std::string>& args) {
                 row.mountPoint.c_str());
   }
   if (listing.rows.empty()) std::fprintf(stderr, "ziduvo-cli disks: no disks found\n");
-  return 0;
+  return kExitSuccess;
 }
-
-// The terminal's picture of the copy: a bar, the rate and the copier's estimate of time left.
-class CopyProgressBar {
- public:
-  CopyProgressBar(uint32_t bytesPerSector)
-      : shown_(isatty(STDERR_FILENO) != 0), bytesPerSector_(bytesPerSector), start_(std::chrono::steady_clock::now()) {}
-
-  int32_t Update(int32_t percent, uint64_t sectorsDone, int32_t secondsLeft) {
-    if (interrupted) return kCancelled;
-    if (!shown_) return 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (percent == lastPercent_ && now - lastDraw_ < std::chrono::seconds(1)) return 0;
-    lastPercent_ = percent;
-    lastDraw_ = now;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = seconds > 0 ? double(sectorsDone) * bytesPerSector_ / seconds / 1e6 : 0;
-    std::string bar(size_t(percent) * 30 / 100, '#');
-    bar.resize(30, '-');
-    const std::string left = secondsLeft < 0 ? "estimating" : FormatDuration(secondsLeft) + " left";
-    std::fprintf(stderr, "\r[%s] %3d%%  %7.1f MB/s  %-20s", bar.c_str(), percent, rate, left.c_str());
-    return 0;
-  }
-
-  void End() {
-    if (shown_ && lastPercent_ >= 0) std::fputc('\n', stderr);
-  }
-
- private:
-  bool shown_;
-  uint32_t bytesPerSector_;
-  std::chrono::steady_clock::time_point start_;
-  std::chrono::steady_clock::time_point lastDraw_{};
-  int32_t lastPercent_ = -1;
-};
 
 struct BackupArgs {
   std::string row;
   std::string output;
   std::vector<std::string> images;
 };
-
-int UsageError(const std::string& why) {
-  std::fprintf(stderr, "ziduvo-cli backup: %s\nusage: ziduvo-cli backup %s\n", why.c_str(), kBackupUsage);
-  return 2;
-}
-
-int Fail(const std::string& why) {
-  std::fprintf(stderr, "ziduvo-cli backup: %s\n", why.c_str());
-  return 1;
-}
 
 std::string ParseBackupArgs(const std::vector<std::string>& args, BackupArgs* out) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -171,7 +120,7 @@ std::string RefusalText(const std::string& messageId) {
 
 int Backup(const std::vector<std::string>& args) {
   BackupArgs options;
-  if (std::string why = ParseBackupArgs(args, &options); !why.empty()) return UsageError(why);
+  if (std::string why = ParseBackupArgs(args, &options); !why.empty()) return UsageError(kBackup, why, kBackupUsage);
 
   CDiskEnumerator enumerator;
   Listing listing = Enumerate(enumerator, options.images);
@@ -180,7 +129,8 @@ int Backup(const std::vector<std::string>& args) {
   long number = 0;
   const bool wholeDisk = options.row[0] == 'D' || options.row[0] == 'd';
   if (!ParseNumber(wholeDisk ? options.row.substr(1) : options.row, &number))
-    return UsageError("--row takes a row number or D and a disk number, as ziduvo-cli disks lists them");
+    return UsageError(kBackup, "--row takes a row number or D and a disk number, as ziduvo-cli disks lists them",
+                      kBackupUsage);
   const VolumeInfo* chosen = nullptr;
   for (const VolumeInfo& row : listing.rows) {
     if (wholeDisk ? row.diskNumber + 1 == number : row.number == number) {
@@ -188,7 +138,7 @@ int Backup(const std::vector<std::string>& args) {
       break;
     }
   }
-  if (!chosen) return Fail("there is no row " + options.row + "; ziduvo-cli disks lists them");
+  if (!chosen) return Fail(kBackup, "there is no row " + options.row + "; ziduvo-cli disks lists them");
   source.row = *chosen;
   source.wholeDisk = wholeDisk;
 
@@ -196,31 +146,29 @@ int Backup(const std::vector<std::string>& args) {
   uint64_t imageBytes = region.sectorCount * region.bytesPerSector;
   if (wholeDisk) {
     region = {enumerator.DiskPath(chosen->diskNumber), chosen->bytesPerSector, 0, 0};
-    enumerator.GetDiskLength(chosen->diskNumber, &imageBytes);
+    if (enumerator.GetDiskLength(chosen->diskNumber, &imageBytes) != 0)
+      imageBytes = enumerator.DiskSizeBytes(chosen->diskNumber);
   }
   if (std::string refusal = imaging::CheckImageDestination(enumerator, source, imageBytes, options.output);
       !refusal.empty())
-    return Fail(options.output + ": " + RefusalText(refusal));
-
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+    return Fail(kBackup, options.output + ": " + RefusalText(refusal));
 
   imaging::CRawDiskCopier copier;
-  CopyProgressBar bar(region.bytesPerSector);
-  copier.SetProgress([&bar](void*, int32_t percent, uint64_t done, uint64_t, int32_t left) {
-    return bar.Update(percent, done, left);
+  CommandProgress progress;
+  const auto started = std::chrono::steady_clock::now();
+  const double sectorBytes = region.bytesPerSector;
+  copier.SetProgress([&](void*, int32_t percent, uint64_t done, uint64_t, int32_t secondsLeft) {
+    if (CommandProgress::CancelRequested()) return kCancelled;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    progress.Show(percent, secondsLeft, seconds > 0 ? double(done) * sectorBytes / seconds : 0);
+    return 0;
   });
-  int32_t result = copier.Copy(region, options.output, nullptr);
-  bar.End();
-  if (result == kCancelled) {
-    std::fprintf(stderr, "ziduvo-cli backup: cancelled; no image written\n");
-    return 130;
-  }
-  if (result != 0) return Fail(imaging::DescribeCopyFailure(copier.failure()));
+  const int32_t result = copier.Copy(region, options.output, nullptr);
+  progress.EndLine();
+  if (result == kCancelled) return Cancelled(kBackup, "cancelled; no image written");
+  if (result != 0) return Fail(kBackup, imaging::DescribeCopyFailure(copier.failure()));
   std::printf("%s\n", options.output.c_str());
-  return 0;
+  return kExitSuccess;
 }
 
 CommandRegistration disksCommand({"disks", "[DISK-IMAGE...]",

@@ -49,7 +49,7 @@ TEST(DisksCommand, ListsAnImageFileAndBacksUpOneOfItsRows) {
   const std::string out = disks.root / "backup é.img";
   ASSERT_EQ(ExitCode(kCli + " backup --row " + ext[0] + " -o " + fake::Quote(out) + " " + image), 0);
   using F = fake::FakeDisks;
-  EXPECT_EQ(ReadText(out), fake::ReadRegion(disks.gptDisk, F::kExtStart * 512, F::kExtSectors * 512));
+  EXPECT_EQ(fake::ReadText(out), fake::ReadRegion(disks.gptDisk, F::kExtStart * 512, F::kExtSectors * 512));
 
   struct Case {
     std::string arguments;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "imaging/disk_enumerator.h"
 #include "imaging/raw_disk_copier.h"
 #include "tests/imaging/fake_disks.h"
@@ -136,14 +136,14 @@ TEST_F(RawDiskCopier, EstimatesTimeLeftEveryFiveSeconds) {
 
 TEST_F(RawDiskCopier, CancelStopsAndRemovesThePartialImage) {
   const std::string image = Image("cancelled.img");
-  ::WriteText(image, "an older image the user chose to replace");
+  fake::WriteText(image, "an older image the user chose to replace");
   CRawDiskCopier copier;
   int calls = 0;
   copier.SetProgress([&](void*, int32_t, uint64_t, uint64_t, int32_t) { return ++calls == 3 ? ziduvo::kCancelled : 0; });
   EXPECT_EQ(copier.Copy(RegionOf(rows[0]), image, nullptr), ziduvo::kCancelled);
   EXPECT_EQ(calls, 3);
   EXPECT_FALSE(fs::exists(CRawDiskCopier::IncompletePath(image)));
-  EXPECT_EQ(ReadText(image), "an older image the user chose to replace");
+  EXPECT_EQ(fake::ReadText(image), "an older image the user chose to replace");
 }
 
 TEST_F(RawDiskCopier, ReadErrorNamesTheOffsetAndKeepsTheGoodSectorsAsIncomplete) {
@@ -159,7 +159,7 @@ TEST_F(RawDiskCopier, ReadErrorNamesTheOffsetAndKeepsTheGoodSectorsAsIncomplete)
   EXPECT_NE(DescribeCopyFailure(copier.failure()).find(std::to_string(badByte)), std::string::npos);
   EXPECT_FALSE(fs::exists(image));
   const std::string partial = CRawDiskCopier::IncompletePath(image);
-  EXPECT_EQ(ReadText(partial), fake::ReadRegion(disks->gptDisk, regionStart, badByte - regionStart));
+  EXPECT_EQ(fake::ReadText(partial), fake::ReadRegion(disks->gptDisk, regionStart, badByte - regionStart));
 }
 
 TEST_F(RawDiskCopier, SourceShorterThanTheRegionFailsAtItsEnd) {

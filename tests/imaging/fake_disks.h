@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/storage/storage_roots.h"
-#include "tests/app/test_files.h"
+#include "tests/support/scratch_folder.h"
 
 // A fake /sys, /dev and mountinfo whose disks are image files made with the real tools:
 //   sda  44 MiB GPT: FAT32 "ZFAT" (33 MiB at 1 MiB), 3 MiB gap, ext4 "home" (4 MiB), 3 MiB tail gap
@@ -20,6 +20,10 @@
 //   loop0, 1 MiB, left out unless the roots ask for virtual disks
 // sda1 is "mounted" at a scratch folder with a space in its name.
 namespace fake {
+
+using ziduvo::testing::ReadText;
+using ziduvo::testing::ScratchFolder;
+using ziduvo::testing::WriteText;
 
 inline std::string Quote(const std::string& text) {
   std::string quoted = "'";
@@ -139,8 +143,8 @@ class FakeDisks {
   void MakeGptDisk() {
     const std::string fat = root / "fat.part", ext = root / "ext.part", content = root / "content";
     std::filesystem::create_directories(content);
-    ::WriteText(content + "/notes.txt", "ext4 file body\n");
-    ::WriteText(root / "hello.txt", "fat file body\n");
+    WriteText(content + "/notes.txt", "ext4 file body\n");
+    WriteText(root / "hello.txt", "fat file body\n");
     Check(Run("truncate -s " + std::to_string(kGptBytes) + " " + Quote(gptDisk)));
     Check(Run("printf 'label: gpt\\nstart=" + std::to_string(kFatStart) + ", size=" + std::to_string(kFatSectors) +
               ", type=EBD0A0A2-B9E5-4433-87C0-68B6B72699C7\\nstart=" + std::to_string(kExtStart) +
