@@ -68,6 +68,7 @@ std::string DescribeFailure(HRESULT result) {
     case 0x800700CE: return "name too long";
     case 0xC0AAB101: return "invalid parameter";
     case 0xC0AAB103: return "no file system chosen";
+    case 0xC0AAB108: return "not a regular file (a named pipe, socket or device)";
     case 0xC0AAB109: return "not a folder";
     case 0xC0AAB111: return "invalid name";
     case 0xC0AAB112: return "a name occurs twice in one folder";

@@ -21,6 +21,7 @@ inline constexpr uint32_t kBlockSize = 2048;
 inline constexpr HRESULT kFsiInvalidParam = HresultFromBits(0xC0AAB101);
 inline constexpr HRESULT kFsiReadOnly = HresultFromBits(0xC0AAB102);    // result image made
 inline constexpr HRESULT kFsiNoOutput = HresultFromBits(0xC0AAB103);    // no file system chosen
+inline constexpr HRESULT kFsiNotFile = HresultFromBits(0xC0AAB108);  // a pipe, socket or device
 inline constexpr HRESULT kFsiNotDirectory = HresultFromBits(0xC0AAB109);
 inline constexpr HRESULT kFsiInvalidName = HresultFromBits(0xC0AAB111);  // empty, '/', "." or ".."
 inline constexpr HRESULT kFsiDuplicateName = HresultFromBits(0xC0AAB112);
