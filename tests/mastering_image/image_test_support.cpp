@@ -133,8 +133,19 @@ const char* ReaderName(Reader reader) {
     case Reader::kSevenZipUdf: return "7z -tudf";
     case Reader::kBsdtar: return "bsdtar";
     case Reader::kOsirrox: return "osirrox";
+    case Reader::kPycdlib: return "pycdlib";
+    case Reader::kPycdlibUdf: return "pycdlib udf";
   }
   return "?";
+}
+
+bool ReadsUdf(Reader reader) { return reader == Reader::kSevenZipUdf || reader == Reader::kPycdlibUdf; }
+
+int RunPycdlib(const std::string& arguments, std::string* output) {
+  // Debian's interpreter: pycdlib is Debian's package, whatever python3 is first on PATH.
+  return RunCommand("/usr/bin/python3 " + Quote(std::string(ZIDUVO_SOURCE_DIR) + "/tests/mastering_image/pycdlib_reader.py") +
+                        " " + arguments,
+                    output);
 }
 
 bool Extract(Reader reader, const std::string& imagePath, const std::string& folder) {
@@ -147,6 +158,13 @@ bool Extract(Reader reader, const std::string& imagePath, const std::string& fol
     case Reader::kSevenZipUdf: command = "7z x -y -tudf -o" + out + " " + image; break;
     case Reader::kBsdtar: command = "bsdtar -xf " + image + " -C " + out; break;
     case Reader::kOsirrox: command = "osirrox -indev " + image + " -extract / " + out; break;
+    case Reader::kPycdlib:
+    case Reader::kPycdlibUdf: {
+      std::string output;
+      bool read = RunPycdlib("extract " + image + " " + out + (reader == Reader::kPycdlib ? " iso" : " udf"), &output) == 0;
+      if (!read) std::fprintf(stderr, "pycdlib: %s\n", output.c_str());
+      return read;
+    }
   }
   // Readers keep the image's read-only modes; make the copy removable again.
   return RunCommand(command) == 0 && RunCommand("chmod -R u+rwX " + out) == 0;

@@ -48,8 +48,14 @@ void WriteStreamSparse(mastering::ImageStream& stream, const std::string& imageP
 std::string StreamDigest(mastering::ImageStream& stream, size_t readSize = 100'000);
 
 // Extracts an image with an independent reader into `folder`; false when the reader fails.
-enum class Reader { kSevenZipIso, kSevenZipUdf, kBsdtar, kOsirrox };
+// kPycdlib reads Joliet when the image has it, else ISO 9660, like bsdtar and osirrox.
+enum class Reader { kSevenZipIso, kSevenZipUdf, kBsdtar, kOsirrox, kPycdlib, kPycdlibUdf };
 bool Extract(Reader reader, const std::string& imagePath, const std::string& folder);
 const char* ReaderName(Reader reader);
+bool ReadsUdf(Reader reader);
+
+// Runs tests/mastering_image/pycdlib_reader.py with `arguments` (quoted already); its exit
+// status, its output in `output`.
+int RunPycdlib(const std::string& arguments, std::string* output);
 
 }  // namespace ziduvo::testing
