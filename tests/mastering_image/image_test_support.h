@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ std::string ReadFile(const std::string& path);
 // Runs a bash command line; returns its exit status. Output goes to `output` when given.
 int RunCommand(const std::string& commandLine, std::string* output = nullptr);
 std::string Quote(const std::string& text);
+
+// Runs `work` on a thread of its own and fails the test when it has not returned within
+// `seconds`, so that a read stuck on a named pipe fails instead of stalling the run: the
+// pipes in `fifos` are then opened for writing and closed again, which releases such a reader.
+void FinishesWithin(int seconds, const std::vector<std::string>& fifos, const std::function<void()>& work);
 
 // Whether the tests were built with AddressSanitizer (very slow cases are skipped there).
 bool UnderSanitizer();
