@@ -34,6 +34,9 @@ std::string DvdVideoOrderKey(std::string_view name) {
 }
 
 ImageTree::ImageTree(const FsiDirectoryItem& root, timespec created) : created_(created) {
+  // Sized once: growing by doubling would leave up to half of each list unused.
+  directories_.reserve(root.DirectoryCount() + 1);
+  files_.reserve(root.FileCount());
   directories_.push_back(TreeDirectory{&root, 0, 0, 0, 0, 0, false});
   // Breadth-first: the queue is the directory list itself.
   for (uint32_t index = 0; index < directories_.size(); ++index) {

@@ -35,7 +35,7 @@ class LayoutImageStream : public ImageStream {
   bool generatedReady_ = false;
   // Started when the first file is reached, so that a stream only looked into costs nothing.
   std::unique_ptr<SourceReader> reader_;
-  static constexpr size_t kReaderBytes = 1 << 20;
+  static constexpr size_t kReaderBytes = 256 * 1024;
   HRESULT failure_ = 0;  // a failed stream stays failed
   std::string lastError_;
 };

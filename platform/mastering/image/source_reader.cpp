@@ -15,10 +15,10 @@ namespace ziduvo::mastering {
 namespace {
 
 // Big files are read in pieces, so that the stream gets their first bytes early.
-constexpr uint64_t kMaxReadBytes = 256 * 1024;
+constexpr uint64_t kMaxReadBytes = 64 * 1024;
 // Bytes are handed over in batches: waking the stream for every small file would cost more
 // than reading it.
-constexpr uint64_t kBatchBytes = 64 * 1024;
+constexpr uint64_t kBatchBytes = 32 * 1024;
 
 std::string RefusalReason(HRESULT result, const struct stat& status, int error) {
   if (result == kFsiNotFile) {
