@@ -1,6 +1,9 @@
 // The program's entry: refuses damaged report templates, keeps to one instance, opens the
 // display, shows the main window and runs the one main loop until that window is gone.
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <string>
 
 #include "app/message_box.h"
@@ -40,6 +43,20 @@ int ShowStartupInformation(const char* text, int width, int height) {
   return 0;
 }
 
+// Runs on the single-instance thread: presents the main window on the user-interface thread and
+// says whether there was one. A user-interface thread busy for longer counts as no window; the
+// window is still presented once it gets there.
+bool PresentMainWindowFromAnotherThread() {
+  auto presented = std::make_shared<std::promise<bool>>();
+  std::future<bool> answer = presented->get_future();
+  ziduvo::winsys::RunOnUiThread([presented] {
+    ziduvo::CMainWnd* window = ziduvo::CMainWnd::Instance();
+    if (window) window->Present();
+    presented->set_value(window != nullptr);
+  });
+  return answer.wait_for(std::chrono::seconds(1)) == std::future_status::ready && answer.get();
+}
+
 }  // namespace
 
 int main() {
@@ -57,15 +74,7 @@ int main() {
   }
 
   if (!StartUserInterface()) return 0;
-  ziduvo::winsys::WatchFd(instance.ListenFd(), [&instance] {
-    instance.AnswerRequest([] {
-      ziduvo::CMainWnd* window = ziduvo::CMainWnd::Instance();
-      if (!window) return false;
-      window->Present();
-      return true;
-    });
-    return true;
-  });
+  instance.AnswerRequests(PresentMainWindowFromAnotherThread);
 
   // Deletes itself when its window is gone; that also ends the main loop.
   auto* window = new ziduvo::CMainWnd;
