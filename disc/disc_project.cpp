@@ -91,7 +91,9 @@ uint64_t FolderSize(const std::string& folder, DiscProject& project) {
                                               FolderChain{status.st_dev, status.st_ino, current.chain})});
       } else if (S_ISREG(status.st_mode)) {
         total += uint64_t(status.st_size);
-        if (project.perFileCallback) project.perFileCallback(project.perFileContext, {0, uint64_t(status.st_size), path});
+        if (project.perFileCallback) {
+          project.perFileCallback(project.perFileContext, {0, uint64_t(status.st_size), path});
+        }
       }
     }
     ::closedir(listing);

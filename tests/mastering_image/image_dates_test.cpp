@@ -18,10 +18,10 @@ namespace {
 
 // 2026-03-04 05:06:07 UTC and the other moments below, as the readers print them.
 constexpr time_t kClock = 1772600767;
-constexpr time_t kRoot = 1609556645;   // 2021-01-02 03:04:05
-constexpr time_t kAlbum = 1641092706;  // 2022-01-02 03:05:06
-constexpr time_t kSong = 1675307107;   // 2023-02-02 03:05:07
-constexpr time_t kReadme = 1709525111; // 2024-03-04 04:05:11
+constexpr time_t kRoot = 1609556645;    // 2021-01-02 03:04:05
+constexpr time_t kAlbum = 1641092706;   // 2022-01-02 03:05:06
+constexpr time_t kSong = 1675307107;    // 2023-02-02 03:05:07
+constexpr time_t kReadme = 1709525111;  // 2024-03-04 04:05:11
 
 std::string Text(time_t time) {
   tm parts{};
@@ -57,7 +57,8 @@ std::vector<std::string> Expected(const std::vector<std::pair<std::string, time_
     lines.push_back(std::string("udf ") + what + " " + Text(kClock));
   }
   for (const auto& [path, time] : entries) {
-    for (const char* fileSystem : {"iso9660", "joliet", "udf"}) lines.push_back(std::string(fileSystem) + " " + path + " " + Text(time));
+    for (const char* fileSystem : {"iso9660", "joliet", "udf"})
+      lines.push_back(std::string(fileSystem) + " " + path + " " + Text(time));
   }
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -84,8 +85,9 @@ TEST(ImageDates, EveryRecordedDateIsTheSourcesOrTheClocks) {
 
   FileSystemImage tree;
   ASSERT_EQ(tree.Root().AddTree(source, false), 0);
-  EXPECT_EQ(RecordedDates(tree, scratch / "tree.iso"),
-            Expected({{"/", kRoot}, {"/ALBUM", kAlbum}, {"/ALBUM/SONG.MP3", kSong}, {"/README.TXT", kReadme}}));
+  EXPECT_EQ(
+      RecordedDates(tree, scratch / "tree.iso"),
+      Expected({{"/", kRoot}, {"/ALBUM", kAlbum}, {"/ALBUM/SONG.MP3", kSong}, {"/README.TXT", kReadme}}));
 
   // Single files have no source folder: the root takes the image's time.
   FileSystemImage flat;

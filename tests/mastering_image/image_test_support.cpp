@@ -167,9 +167,8 @@ bool ReadsUdf(Reader reader) { return reader == Reader::kSevenZipUdf || reader =
 
 int RunPycdlib(const std::string& arguments, std::string* output) {
   // Debian's interpreter: pycdlib is Debian's package, whatever python3 is first on PATH.
-  return RunCommand("/usr/bin/python3 " + Quote(std::string(ZIDUVO_SOURCE_DIR) + "/tests/mastering_image/pycdlib_reader.py") +
-                        " " + arguments,
-                    output);
+  std::string script = std::string(ZIDUVO_SOURCE_DIR) + "/tests/mastering_image/pycdlib_reader.py";
+  return RunCommand("/usr/bin/python3 " + Quote(script) + " " + arguments, output);
 }
 
 bool Extract(Reader reader, const std::string& imagePath, const std::string& folder) {
@@ -185,7 +184,8 @@ bool Extract(Reader reader, const std::string& imagePath, const std::string& fol
     case Reader::kPycdlib:
     case Reader::kPycdlibUdf: {
       std::string output;
-      bool read = RunPycdlib("extract " + image + " " + out + (reader == Reader::kPycdlib ? " iso" : " udf"), &output) == 0;
+      std::string fileSystem = reader == Reader::kPycdlib ? " iso" : " udf";
+      bool read = RunPycdlib("extract " + image + " " + out + fileSystem, &output) == 0;
       if (!read) std::fprintf(stderr, "pycdlib: %s\n", output.c_str());
       return read;
     }

@@ -70,17 +70,19 @@ TEST_F(SpecialFiles, AFolderWalkLeavesThemOutNamingThem) {
   });
   std::vector<std::pair<std::string, std::string>> left;
   for (const SkippedSource& entry : skipped) left.emplace_back(entry.path, entry.reason);
-  EXPECT_EQ(left, (std::vector<std::pair<std::string, std::string>>{{*this / "device", "character device"},
-                                                                    {*this / "gone", "link to nothing"},
-                                                                    {*this / "pipe", "named pipe"},
-                                                                    {*this / "sock", "socket"},
-                                                                    {*this / "sub/deeper pipe", "named pipe"}}));
-  for (testing::Reader reader : {testing::Reader::kPycdlib, testing::Reader::kBsdtar, testing::Reader::kSevenZipUdf}) {
+  EXPECT_EQ(left,
+            (std::vector<std::pair<std::string, std::string>>{{*this / "device", "character device"},
+                                                              {*this / "gone", "link to nothing"},
+                                                              {*this / "pipe", "named pipe"},
+                                                              {*this / "sock", "socket"},
+                                                              {*this / "sub/deeper pipe", "named pipe"}}));
+  for (testing::Reader reader :
+       {testing::Reader::kPycdlib, testing::Reader::kBsdtar, testing::Reader::kSevenZipUdf}) {
     SCOPED_TRACE(testing::ReaderName(reader));
     std::string out = scratch / ("out " + std::string(testing::ReaderName(reader)));
     ASSERT_TRUE(testing::Extract(reader, scratch / "image.iso", out));
-    EXPECT_EQ(testing::ListTree(out), (testing::TreeListing{{"song.mp3", testing::Digest(*this / "song.mp3")},
-                                                            {"sub", "dir"}}));
+    EXPECT_EQ(testing::ListTree(out),
+              (testing::TreeListing{{"song.mp3", testing::Digest(*this / "song.mp3")}, {"sub", "dir"}}));
   }
 }
 
@@ -120,7 +122,8 @@ TEST_F(SpecialFiles, AFileThatBecameAPipeFailsTheStream) {
   testing::FinishesWithin(kGuardSeconds, fifos_, [&] {
     std::vector<char> buffer(65536);
     size_t done = 0;
-    while ((read = stream->Read(buffer.data(), buffer.size(), &done)) == 0 && done > 0) {}
+    while ((read = stream->Read(buffer.data(), buffer.size(), &done)) == 0 && done > 0) {
+    }
   });
   EXPECT_EQ(read, kFsiNotFile);
   EXPECT_NE(stream->LastError().find(*this / "song.mp3"), std::string::npos) << stream->LastError();

@@ -32,7 +32,10 @@ std::string RefusalReason(HRESULT result, const struct stat& status, int error) 
 }  // namespace
 
 SourceReader::SourceReader(std::shared_ptr<const ImageLayout> layout, size_t capacity)
-    : layout_(std::move(layout)), capacity_(capacity), ring_(new uint8_t[capacity]), thread_([this] { Run(); }) {}
+    : layout_(std::move(layout)),
+      capacity_(capacity),
+      ring_(new uint8_t[capacity]),
+      thread_([this] { Run(); }) {}
 
 SourceReader::~SourceReader() {
   {
@@ -67,7 +70,8 @@ HRESULT SourceReader::OpenFile(const TreeFile& file, int* fd, struct stat* statu
       folderFd_ = ::open(folder.SourceFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       folderIndex_ = folderFd_ >= 0 ? file.directory : ~0u;
     }
-    result = folderFd_ < 0 ? HresultFromErrno(errno) : OpenSourceFile(folderFd_, file.item->name.c_str(), fd, status);
+    result = folderFd_ < 0 ? HresultFromErrno(errno)
+                           : OpenSourceFile(folderFd_, file.item->name.c_str(), fd, status);
   }
   if (result != 0) *reason = RefusalReason(result, *status, errno);
   return result;
@@ -84,8 +88,8 @@ HRESULT SourceReader::ReadFile(const TreeFile& file, std::string* reason) {
     return result;
   };
   if (uint64_t(status.st_size) != expected) {
-    return fail(kEFail, "the file changed size after it was added (" + std::to_string(expected) + " bytes then, " +
-                            std::to_string(status.st_size) + " now)");
+    return fail(kEFail, "the file changed size after it was added (" + std::to_string(expected) +
+                            " bytes then, " + std::to_string(status.st_size) + " now)");
   }
   if (expected > kMaxReadBytes) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   uint64_t remaining = expected;

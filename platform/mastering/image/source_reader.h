@@ -56,12 +56,12 @@ class SourceReader {
   std::mutex mutex_;
   std::condition_variable roomFreed_;
   std::condition_variable bytesAdded_;
-  uint64_t produced_ = 0;  // bytes put into the ring and handed over so far
+  uint64_t produced_ = 0;     // bytes put into the ring and handed over so far
   uint64_t unpublished_ = 0;  // bytes after those, read but not yet handed over
-  uint64_t consumed_ = 0;  // bytes taken out
-  bool finished_ = false;  // the reader thread put in all it will
+  uint64_t consumed_ = 0;     // bytes taken out
+  bool finished_ = false;     // the reader thread put in all it will
   bool stopping_ = false;
-  HRESULT failure_ = 0;    // stands at `produced_` once finished
+  HRESULT failure_ = 0;  // stands at `produced_` once finished
   std::string failedPath_;
   std::string failureReason_;
   std::thread thread_;  // last: starts once everything above is ready
