@@ -13,10 +13,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/catalogue.h"
-#include "app/message_box.h"
-#include "app/paths.h"
-#include "app/status.h"
+#include "base/message_presenter.h"
+#include "base/paths.h"
+#include "base/status.h"
 #include "platform/shell/shell_open.h"
 #include "reports/html_escape.h"
 #include "reports/theme_digests.h"
@@ -95,7 +94,10 @@ bool WriteAll(int fd, const std::string& text) {
 // still sorts first). Returns the path, or "" when nothing could be written.
 std::string SaveUnderNewName(const std::string& folder, const std::string& stem, const std::string& text) {
   for (int n = 1; n < 1000; ++n) {
-    const std::string path = folder + stem + (n == 1 ? "" : "_" + std::to_string(n)) + ".html";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "_" + std::string.
+    std::string path = folder + stem;
+    if (n > 1) path.append("_").append(std::to_string(n));
+    path.append(".html");
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return "";
@@ -111,13 +113,13 @@ std::string SaveUnderNewName(const std::string& folder, const std::string& stem,
 
 }  // namespace
 
-CReportWriter& CReportWriter::Instance() {
-  static CReportWriter writer(paths::DataFolder() + "Report/", paths::ProgramFolder());
-  return writer;
+ReportActions DefaultReportActions() {
+  return {[](const std::string& text) { PresentMessage(kMsgInformation, text, 350, 160); },
+          [](const std::string& path) { return shell::ShellOpen(path); }};
 }
 
-CReportWriter::CReportWriter(std::string folder, std::string programFolder)
-    : reportFolder(std::move(folder)), programFolder_(std::move(programFolder)) {
+CReportWriter::CReportWriter(std::string folder, std::string programFolder, ReportActions actions)
+    : reportFolder(std::move(folder)), programFolder_(std::move(programFolder)), actions_(std::move(actions)) {
   struct stat st {};
   bool exists = ::stat(reportFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   if (!exists && !paths::CreatePathLevels(reportFolder)) return;
@@ -148,8 +150,6 @@ int CReportWriter::CheckTheme() const {
 std::string CReportWriter::ComposeReport(const std::string& kind) {
   LoadTemplate("ReportTheme/" + kind);
   std::string text = templates_[kind];
-  if (programVersion.empty())
-    programVersion = Catalogue::text(Catalogue::Instance().section("MainWnd"), "Version");
   std::string objectLines;
   for (const std::string& line : objects) objectLines += EscapeHtml(line) + "<br/>\n";
 
@@ -178,7 +178,7 @@ std::string CReportWriter::ComposeReport(const std::string& kind) {
 void CReportWriter::WriteReport(const std::string& kind) {
   const std::string stem = FormatTime(LocalNow(), "%04d-%02d-%02d %02d_%02d_%02d");
   if (CheckTheme() != 0) {
-    PresentMessage(kMsgInformation, kInvalidTheme, 350, 160);
+    if (actions_.present) actions_.present(kInvalidTheme);
     return;
   }
   const std::string path = SaveUnderNewName(reportFolder, stem, ComposeReport(kind));
@@ -186,7 +186,7 @@ void CReportWriter::WriteReport(const std::string& kind) {
   // show a missing file.
   if (path.empty()) return;
   reportFiles.insert(reportFiles.begin(), path);
-  shell::ShellOpen(path);
+  if (actions_.open) actions_.open(path);
 }
 
 void CReportWriter::ScanReports() {

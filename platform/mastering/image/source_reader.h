@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/mastering/image/image_layout.h"
 
 namespace ziduvo::mastering {

@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/utf8.h"
 
 // Profile (INI) files with the semantics Windows programs expect of them:
 //  - section and key names match without regard to ASCII case; the first section of a name and
@@ -12,11 +15,17 @@
 //  - reads are bounded by a caller's buffer size in characters, and truncate like the Windows
 //    calls do when the buffer is too small;
 //  - UTF-8 with or without a byte-order mark; a missing or unreadable file reads as empty.
-namespace ziduvo::profile {
+namespace ziduvo::ini {
 
 // Value of `key` in `section`, or `fallback`; at most `size` - 1 characters.
 std::string ReadString(const std::string& file, std::string_view section, std::string_view key,
                        std::string_view fallback, size_t size);
+
+// Value of `key` in `section` as written (not truncated); nullopt when the file has no such key.
+std::optional<std::string> FindString(const std::string& file, std::string_view section, std::string_view key);
+
+// Whether the file has a section of this name.
+bool HasSection(const std::string& file, std::string_view section);
 
 // Names of all sections in file order, packed as into a buffer of `size` characters.
 std::vector<std::string> ReadSectionNames(const std::string& file, size_t size);
@@ -31,7 +40,6 @@ std::vector<std::string> ReadSection(const std::string& file, std::string_view s
 bool WriteString(const std::string& file, std::string_view section, std::string_view key,
                  std::string_view value);
 
-// The first `count` characters (code points) of UTF-8 `text`.
-std::string TruncateChars(std::string_view text, size_t count);
+using ziduvo::TruncateChars;  // base/utf8.h
 
-}  // namespace ziduvo::profile
+}  // namespace ziduvo::ini
