@@ -82,8 +82,12 @@ int MakeIso(const std::vector<std::string>& args) {
   disc::ImageRequest request{options.fileSystems, options.volume, mastering::MediaType::kDisk};
   std::unique_ptr<mastering::ImageStream> image;
   std::string failedPath;
+  std::vector<mastering::SkippedSource> skipped;
   HRESULT built = options.flat ? disc::BuildFlatImage(options.inputs, request, &image, &failedPath)
-                               : disc::BuildFolderImage(options.inputs[0], false, request, &image);
+                               : disc::BuildFolderImage(options.inputs[0], false, request, &image, &skipped);
+  for (const mastering::SkippedSource& left : skipped) {
+    std::fprintf(stderr, "ziduvo-cli iso: left out %s: %s\n", left.path.c_str(), left.reason.c_str());
+  }
   if (built != 0) {
     std::string where = options.flat ? failedPath : options.inputs[0];
     return Fail(kCommand, where + ": " + disc::DescribeFailure(built));

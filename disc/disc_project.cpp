@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 #include "disc/project_image.h"
 #include "platform/mastering/image/file_system_image.h"
@@ -44,27 +45,55 @@ int32_t RemoveItem(DiscProject& project, const ProjectItem& item) {
   return 0;
 }
 
+namespace {
+
+// The folders a queued folder lies in, itself included: a link to one of them is not
+// followed, as the image builder does not follow it.
+struct FolderChain {
+  dev_t device;
+  ino_t inode;
+  std::shared_ptr<const FolderChain> up;
+
+  static bool Holds(const FolderChain* chain, const struct stat& folder) {
+    for (; chain != nullptr; chain = chain->up.get()) {
+      if (chain->device == folder.st_dev && chain->inode == folder.st_ino) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 uint64_t FolderSize(const std::string& folder, DiscProject& project) {
+  struct Pending {
+    std::string path;
+    std::shared_ptr<const FolderChain> chain;
+  };
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return 0;
   uint64_t total = 0;
-  std::deque<std::string> queue{folder};
+  std::deque<Pending> queue;
+  queue.push_back({folder, std::make_shared<const FolderChain>(FolderChain{status.st_dev, status.st_ino, nullptr})});
   while (!queue.empty()) {
-    std::string current = std::move(queue.front());
+    Pending current = std::move(queue.front());
     queue.pop_front();
-    DIR* listing = ::opendir(current.c_str());
+    DIR* listing = ::opendir(current.path.c_str());
     if (listing == nullptr) continue;
-    std::string prefix = current.empty() || current.back() == '/' ? current : current + "/";
+    std::string prefix = current.path.back() == '/' ? current.path : current.path + "/";
     while (dirent* entry = ::readdir(listing)) {
       if (entry->d_name[0] == '.') continue;
+      // Links are followed, to folders too; links that lead nowhere count nothing.
+      if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) != 0) continue;
       std::string path = prefix + entry->d_name;
-      // Links are not followed into folders, so a link to a folder above cannot loop.
-      struct stat status {};
-      if (::lstat(path.c_str(), &status) != 0) continue;
-      if (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
       if (S_ISDIR(status.st_mode)) {
-        queue.push_back(std::move(path));
+        if (FolderChain::Holds(current.chain.get(), status)) continue;
+        queue.push_back({std::move(path), std::make_shared<const FolderChain>(
+                                              FolderChain{status.st_dev, status.st_ino, current.chain})});
       } else if (S_ISREG(status.st_mode)) {
         total += uint64_t(status.st_size);
-        if (project.perFileCallback) project.perFileCallback(project.perFileContext, {0, uint64_t(status.st_size), path});
+        if (project.perFileCallback) {
+          project.perFileCallback(project.perFileContext, {0, uint64_t(status.st_size), path});
+        }
       }
     }
     ::closedir(listing);
@@ -107,7 +136,8 @@ HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::s
 }
 
 int32_t CreateIsoFile(void* progressContext, const std::string& sourceFolder, int32_t isoType,
-                      const std::string& outputPath, const ProgressCallback& progress) {
+                      const std::string& outputPath, const ProgressCallback& progress,
+                      std::vector<mastering::SkippedSource>* skipped) {
   const uint32_t fileSystems = FileSystemsForIsoType(isoType);
   mastering::FileSystemImage fsi;
   fsi.SetFileSystemsToCreate(fileSystems);
@@ -115,7 +145,7 @@ int32_t CreateIsoFile(void* progressContext, const std::string& sourceFolder, in
   fsi.SetFileSystemsToCreate(fileSystems);
   fsi.SetVolumeName("CreateIso");
   fsi.ChooseImageDefaultsForMediaType(mastering::MediaType::kDisk);
-  if (HRESULT failure = fsi.Root().AddTree(sourceFolder, false); failure != 0) return failure;
+  if (HRESULT failure = fsi.Root().AddTree(sourceFolder, false, skipped); failure != 0) return failure;
   std::unique_ptr<mastering::FileSystemImageResult> result;
   if (HRESULT failure = fsi.CreateResultImage(&result); failure != 0) return failure;
   fsi.SetFreeMediaBlocks(52'428'800);  // 100 GiB; set after the result, so it limits nothing

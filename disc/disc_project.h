@@ -7,6 +7,7 @@
 
 #include "base/status.h"
 #include "disc/recorders.h"
+#include "platform/mastering/image/fsi_directory_item.h"
 #include "platform/mastering/image_stream.h"
 
 // The disc project: what the main window collects for a disc, and the two image builders over
@@ -63,7 +64,9 @@ int32_t AddItem(DiscProject& project, const ProjectItem& item, void* context,
 int32_t RemoveItem(DiscProject& project, const ProjectItem& item);
 
 // Total size of the files below `folder`, breadth-first; names starting with '.' are skipped,
-// folders that cannot be listed are dropped. Calls the per-file callback for every file.
+// folders that cannot be listed are dropped. Symbolic links are followed, to folders too,
+// except to a folder the link lies in (a loop): the files counted are the files an image of
+// the folder holds. Calls the per-file callback for every file.
 uint64_t FolderSize(const std::string& folder, DiscProject& project);
 
 // The image stream to burn. A data project puts its items flat in the root under their file
@@ -79,8 +82,10 @@ HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::s
 // Images the contents of `sourceFolder` (the folder itself not included) with the volume name
 // "CreateIso" into `outputPath`, in 65,536-byte steps with one progress call per step. 0, an
 // HRESULT, or the non-zero value the callback returned (the copy stops after that step and
-// the partly written file stays).
+// the partly written file stays). Entries of the folder left out (pipes, sockets, devices,
+// links that lead nowhere) are listed in `skipped` when given.
 int32_t CreateIsoFile(void* progressContext, const std::string& sourceFolder, int32_t isoType,
-                      const std::string& outputPath, const ProgressCallback& progress);
+                      const std::string& outputPath, const ProgressCallback& progress,
+                      std::vector<mastering::SkippedSource>* skipped = nullptr);
 
 }  // namespace ziduvo::disc

@@ -78,10 +78,11 @@ HRESULT BuildFlatImage(const std::vector<std::string>& files, const ImageRequest
 }
 
 HRESULT BuildFolderImage(const std::string& folder, bool includeFolder, const ImageRequest& request,
-                         std::unique_ptr<mastering::ImageStream>* image) {
+                         std::unique_ptr<mastering::ImageStream>* image,
+                         std::vector<mastering::SkippedSource>* skipped) {
   FileSystemImage fsi;
   PrepareImage(fsi, request);
-  if (HRESULT result = fsi.Root().AddTree(folder, includeFolder); result != 0) return result;
+  if (HRESULT result = fsi.Root().AddTree(folder, includeFolder, skipped); result != 0) return result;
   return StreamOf(fsi, image);
 }
 

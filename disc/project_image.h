@@ -6,6 +6,7 @@
 
 #include "base/status.h"
 #include "disc/disc_project.h"
+#include "platform/mastering/image/fsi_directory_item.h"
 #include "platform/mastering/image_stream.h"
 
 // The building blocks of the disc project's image builders, for callers that choose the file
@@ -26,9 +27,12 @@ HRESULT BuildFlatImage(const std::vector<std::string>& files, const ImageRequest
 // A failure of the builders in words ("a name occurs twice in one folder", ...).
 std::string DescribeFailure(HRESULT result);
 
-// The contents of `folder`, or with `includeFolder` the folder itself, as the root.
+// The contents of `folder`, or with `includeFolder` the folder itself, as the root. Entries
+// left out (pipes, sockets, devices, links that lead nowhere) are listed in `skipped` when
+// given.
 HRESULT BuildFolderImage(const std::string& folder, bool includeFolder, const ImageRequest& request,
-                         std::unique_ptr<mastering::ImageStream>* image);
+                         std::unique_ptr<mastering::ImageStream>* image,
+                         std::vector<mastering::SkippedSource>* skipped = nullptr);
 
 // Copies `image` into `outputPath` (created or overwritten) in 65,536-byte steps: one progress
 // call and one flush to the file per step. 0, an HRESULT, or the callback's non-zero value;

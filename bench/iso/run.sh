@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Times ziduvo-cli iso against genisoimage and xorriso on three trees, with a plain copy of the
-# same bytes (cat) as the limit, and reports time ratios and peak resident memory.
+# same bytes (cat) as the limit and an archive of the same tree (tar cf: the same walk, opens
+# and reads, no file-system structures) as the mark for many small files, and reports time
+# ratios and peak resident memory.
 #
 #   bench/iso/run.sh [BUILD_DIR]
 #
 # Sizes: MUSIC_FILES (150, ~700 MB), SMALL_FILES (50000), BIG_FILES x BIG_MB (3 x 1536 MB).
+# TREES (default "music small big") picks the trees to run.
 # Work folder: BENCH_DIR (default: a temporary folder, removed afterwards). Images are written
 # to OUT_DIR (default /dev/shm when it has room), so that the disk's write-back, which no tool
 # controls, does not drown the differences between the tools. Each run is repeated RUNS (3)
@@ -19,6 +22,7 @@ SMALL_FILES=${SMALL_FILES:-50000}
 BIG_FILES=${BIG_FILES:-3}
 BIG_MB=${BIG_MB:-1536}
 RUNS=${RUNS:-3}
+TREES=${TREES:-music small big}
 work=${BENCH_DIR:-$(mktemp -d /tmp/ziduvo-iso-bench.XXXXXX)}
 [ -n "${BENCH_DIR:-}" ] || trap 'rm -rf "$work"' EXIT
 need_mb=$(( (BIG_FILES * BIG_MB + 1024) * 11 / 10 ))
@@ -56,8 +60,9 @@ copy_tree() {  # the same bytes, concatenated into one file
 }
 
 out="$out_dir/ziduvo-bench-out.img"
-printf "%-6s %-22s %7s %7s %7s %7s %9s %9s %9s\n" tree tool wall cpu xcopy xpeer "xpeer-cpu" "peak MiB" "xpeer-mem"
-for tree in music small big; do
+printf "%-6s %-22s %7s %7s %7s %7s %7s %9s %9s %9s\n" tree tool wall cpu xcopy xtar xpeer "xpeer-cpu" "peak MiB" \
+  "xpeer-mem"
+for tree in $TREES; do
   src="$work/trees/$tree"
   find "$src" -type f -print0 | xargs -0 cat > /dev/null  # everything starts from the page cache
   declare -A secs=() cpus=() rss=()
@@ -74,13 +79,15 @@ for tree in music small big; do
     secs[$name]=$best; cpus[$name]=$bestCpu; rss[$name]=$peak
   }
   run "copy (cat)" bash -c "$(declare -f copy_tree); copy_tree '$src' '$out'"
+  run "tar cf" tar cf "$out" -C "$src" .
   run "ziduvo iso+joliet" "$cli" iso --fs iso9660,joliet --volume BENCH -o "$out" "$src"
   run "genisoimage -J" genisoimage -quiet -J -joliet-long -allow-limited-size -V BENCH -o "$out" "$src"
   run "xorriso -J" xorriso -as mkisofs -quiet -J -joliet-long -V BENCH -o "$out" "$src"
   run "ziduvo iso+joliet+udf" "$cli" iso --fs iso9660,joliet,udf --volume BENCH -o "$out" "$src"
   run "genisoimage -J -udf" genisoimage -quiet -J -joliet-long -udf -allow-limited-size -V BENCH -o "$out" "$src"
   copy=${secs["copy (cat)"]}
-  for name in "copy (cat)" "ziduvo iso+joliet" "genisoimage -J" "xorriso -J" "ziduvo iso+joliet+udf" "genisoimage -J -udf"; do
+  tar=${secs["tar cf"]}
+  for name in "copy (cat)" "tar cf" "ziduvo iso+joliet" "genisoimage -J" "xorriso -J" "ziduvo iso+joliet+udf" "genisoimage -J -udf"; do
     case "$name" in
       "ziduvo iso+joliet") peers=("genisoimage -J" "xorriso -J") ;;
       "ziduvo iso+joliet+udf") peers=("genisoimage -J -udf") ;;
@@ -99,11 +106,11 @@ for tree in music small big; do
       xcpu=$(awk -v a="${cpus[$name]}" -v b="$pc" 'BEGIN {printf "%.2f", a / b}')
       xmem=$(awk -v a="${rss[$name]}" -v b="$pm" 'BEGIN {printf "%.2f", a / b}')
     fi
-    awk -v t="$tree" -v n="$name" -v s="${secs[$name]}" -v u="${cpus[$name]}" -v c="$copy" -v p="$xpeer" \
-      -v q="$xcpu" -v r="${rss[$name]}" -v m="$xmem" \
-      'BEGIN {printf "%-6s %-22s %7.2f %7.2f %7.2f %7s %9s %9.1f %9s\n", t, n, s, u, s / c, p, q, r / 1024, m}'
+    awk -v t="$tree" -v n="$name" -v s="${secs[$name]}" -v u="${cpus[$name]}" -v c="$copy" -v a="$tar" \
+      -v p="$xpeer" -v q="$xcpu" -v r="${rss[$name]}" -v m="$xmem" \
+      'BEGIN {printf "%-6s %-22s %7.2f %7.2f %7.2f %7.2f %7s %9s %9.1f %9s\n", t, n, s, u, s / c, s / a, p, q, r / 1024, m}'
   done
   unset secs cpus rss
 done
-echo "xcopy: wall time over the plain copy's; xpeer, xpeer-cpu, xpeer-mem: ours over the best peer" \
+echo "xcopy, xtar: wall time over the plain copy's, over tar's; xpeer, xpeer-cpu, xpeer-mem: ours over the best peer" \
   "with the same file systems (wall time, processor time, peak memory)." >&2

@@ -1,5 +1,7 @@
 // ziduvo-cli iso: the folder and flat forms, a one-line reason on failure, clean cancel.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -60,6 +62,26 @@ TEST(CliIso, FailuresGiveOneLineAndNoImage) {
     EXPECT_EQ(output.rfind("ziduvo-cli iso: ", 0), 0u) << output;
     EXPECT_FALSE(std::filesystem::exists(scratch / "out.iso"));
   }
+}
+
+// A named pipe chosen by name is refused, one in a folder is left out naming it; neither waits
+// for a writer (`timeout` turns such a wait into a failure).
+TEST(CliIso, NamedPipesAreRefusedByNameAndLeftOutOfFolders) {
+  ScratchFolder scratch;
+  WriteFile(scratch / "src/a.mp3", "a");
+  ASSERT_EQ(::mkfifo((scratch / "src/pipe").c_str(), 0644), 0);
+  std::string output;
+  EXPECT_EQ(RunCommand("timeout 20 " + kCli + " iso --flat -o " + Quote(scratch / "flat.iso") + " " +
+                           Quote(scratch / "src/a.mp3") + " " + Quote(scratch / "src/pipe"), &output), 1);
+  EXPECT_NE(output.find(scratch / "src/pipe" + ": not a regular file"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(scratch / "flat.iso"));
+
+  output.clear();
+  ASSERT_EQ(RunCommand("timeout 20 " + kCli + " iso -o " + Quote(scratch / "folder.iso") + " " + Quote(scratch / "src"),
+                       &output), 0) << output;
+  EXPECT_EQ(output, "ziduvo-cli iso: left out " + scratch / "src/pipe" + ": named pipe\n");
+  ASSERT_TRUE(Extract(Reader::kBsdtar, scratch / "folder.iso", scratch / "out"));
+  EXPECT_EQ(ListTree(scratch / "out"), (TreeListing{{"a.mp3", Digest(scratch / "src/a.mp3")}}));
 }
 
 TEST(CliIso, InterruptCancelsAndLeavesNoImage) {

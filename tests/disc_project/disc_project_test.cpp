@@ -3,6 +3,7 @@
 #include "disc/disc_project.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstring>
 #include <filesystem>
@@ -140,6 +141,41 @@ TEST(FolderSize, BreadthFirstSkippingDotNames) {
   EXPECT_EQ(FolderSize(scratch / "missing", project), 0u);
 }
 
+// A library made of links: FolderSize counts what an image of the folder holds, following a
+// linked folder, a linked file and a link to a folder outside, and not a link back up.
+TEST(FolderSize, CountsWhatTheImageOfTheFolderHolds) {
+  ScratchFolder scratch;
+  WriteFile(scratch / "elsewhere/Album B/b1.mp3", std::string(500, 'b'));
+  WriteFile(scratch / "elsewhere/Album B/cd 2/b2.mp3", std::string(70, 'c'));
+  WriteFile(scratch / "elsewhere/loose.mp3", std::string(9, 'l'));
+  WriteFile(scratch / "library/Album A/a1.mp3", std::string(1000, 'a'));
+  std::filesystem::create_directory_symlink(scratch / "elsewhere/Album B", scratch / "library/Album B");
+  std::filesystem::create_symlink(scratch / "elsewhere/loose.mp3", scratch / "library/Album A/loose.mp3");
+  std::filesystem::create_directory_symlink(scratch / "library", scratch / "library/Album A/back to the top");
+  std::filesystem::create_directory_symlink("..", scratch / "elsewhere/Album B/cd 2/again");  // loops through a link
+  ::mkfifo((scratch / "library/a pipe").c_str(), 0644);
+
+  DiscProject project;
+  FileLog log;
+  project.perFileCallback = log.Callback();
+  project.perFileContext = &log;
+  uint64_t counted = FolderSize(scratch / "library", project);
+  EXPECT_EQ(log.files.size(), 4u);
+
+  ASSERT_EQ(CreateIsoFile(nullptr, scratch / "library", kIsoTypeJoliet, scratch / "library.iso", {}), 0);
+  for (testing::Reader reader : {testing::Reader::kBsdtar, testing::Reader::kPycdlib, testing::Reader::kOsirrox}) {
+    SCOPED_TRACE(testing::ReaderName(reader));
+    std::string out = scratch / ("out " + std::string(testing::ReaderName(reader)));
+    ASSERT_TRUE(testing::Extract(reader, scratch / "library.iso", out));
+    uint64_t imaged = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+      if (entry.is_regular_file()) imaged += entry.file_size();
+    }
+    EXPECT_EQ(counted, imaged);
+  }
+  EXPECT_EQ(counted, 1000u + 9u + 500u + 70u);
+}
+
 TEST(BuildDiscImage, DataItemsLandFlatInTheRoot) {
   ScratchFolder scratch;
   WriteFile(scratch / "CD 1/01 Intro.mp3", "intro bytes");
@@ -164,6 +200,7 @@ TEST(BuildDiscImage, ItemsThatCannotBeAddedFailTheBuildAfterTheRestWereTried) {
   WriteFile(scratch / "b/song.mp3", "b");
   WriteFile(scratch / "c/other.mp3", "c");
   std::filesystem::create_directories(scratch / "folder");
+  ASSERT_EQ(::mkfifo((scratch / "pipe").c_str(), 0644), 0);
   struct Case {
     const char* what;
     std::vector<std::string> paths;
@@ -172,15 +209,18 @@ TEST(BuildDiscImage, ItemsThatCannotBeAddedFailTheBuildAfterTheRestWereTried) {
       {"same name twice", {"a/song.mp3", "b/song.mp3", "c/other.mp3"}, mastering::kFsiDuplicateName},
       {"missing first", {"missing.mp3", "a/song.mp3", "b/song.mp3"}, HresultFromBits(0x80070002)},
       {"folder item", {"a/song.mp3", "folder"}, HresultFromBits(0x80070005)},
+      {"named pipe", {"pipe", "a/song.mp3"}, mastering::kFsiNotFile},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DiscProject project;
-    for (const std::string& path : c.paths) project.items.push_back({0, 1, scratch / path});
-    std::unique_ptr<mastering::ImageStream> image;
-    EXPECT_EQ(BuildDiscImage(project, 0, "V", mastering::MediaType::kDisk, &image), c.expected);
-    EXPECT_EQ(image, nullptr);
-  }
+  testing::FinishesWithin(20, {scratch / "pipe"}, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      DiscProject project;
+      for (const std::string& path : c.paths) project.items.push_back({0, 1, scratch / path});
+      std::unique_ptr<mastering::ImageStream> image;
+      EXPECT_EQ(BuildDiscImage(project, 0, "V", mastering::MediaType::kDisk, &image), c.expected);
+      EXPECT_EQ(image, nullptr);
+    }
+  });
 }
 
 TEST(BuildDiscImage, VideoProjectBurnsTheAuthoredFoldersAsTrees) {

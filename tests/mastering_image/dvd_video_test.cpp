@@ -65,6 +65,13 @@ TEST_F(DvdVideo, UdfImageOpensAsADvdAndItsTitlePlays) {
 
 TEST_F(DvdVideo, FilesLieContiguousInPlayerOrder) {
   std::string image = MakeImage(kFsiIso9660 | kFsiUdf, "dvd order.iso");
+  for (testing::Reader reader : {testing::Reader::kPycdlib, testing::Reader::kPycdlibUdf, testing::Reader::kBsdtar,
+                                 testing::Reader::kSevenZipUdf}) {
+    SCOPED_TRACE(testing::ReaderName(reader));
+    std::string out = scratch_ / (std::string("out ") + testing::ReaderName(reader));
+    ASSERT_TRUE(testing::Extract(reader, image, out));
+    EXPECT_EQ(testing::ListTree(out), testing::ListTree(dvd_));
+  }
   std::string listing;
   ASSERT_EQ(RunCommand("isoinfo -l -i " + Quote(image), &listing), 0);
   // "----------   0    0    0            6144 Dec 12 2026 [    290 00]  VIDEO_TS.IFO;1"

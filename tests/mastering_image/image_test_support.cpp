@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "gtest/gtest.h"
@@ -41,6 +44,27 @@ int RunCommand(const std::string& commandLine, std::string* output) {
   }
   int status = ::pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void FinishesWithin(int seconds, const std::vector<std::string>& fifos, const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!done) ADD_FAILURE() << "still waiting after " << seconds << " s: a named pipe was read";
+  while (!done) {
+    for (const std::string& fifo : fifos) {
+      int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  worker.join();
 }
 
 bool UnderSanitizer() {
@@ -123,8 +147,18 @@ const char* ReaderName(Reader reader) {
     case Reader::kSevenZipUdf: return "7z -tudf";
     case Reader::kBsdtar: return "bsdtar";
     case Reader::kOsirrox: return "osirrox";
+    case Reader::kPycdlib: return "pycdlib";
+    case Reader::kPycdlibUdf: return "pycdlib udf";
   }
   return "?";
+}
+
+bool ReadsUdf(Reader reader) { return reader == Reader::kSevenZipUdf || reader == Reader::kPycdlibUdf; }
+
+int RunPycdlib(const std::string& arguments, std::string* output) {
+  // Debian's interpreter: pycdlib is Debian's package, whatever python3 is first on PATH.
+  std::string script = std::string(ZIDUVO_SOURCE_DIR) + "/tests/mastering_image/pycdlib_reader.py";
+  return RunCommand("/usr/bin/python3 " + Quote(script) + " " + arguments, output);
 }
 
 bool Extract(Reader reader, const std::string& imagePath, const std::string& folder) {
@@ -137,6 +171,14 @@ bool Extract(Reader reader, const std::string& imagePath, const std::string& fol
     case Reader::kSevenZipUdf: command = "7z x -y -tudf -o" + out + " " + image; break;
     case Reader::kBsdtar: command = "bsdtar -xf " + image + " -C " + out; break;
     case Reader::kOsirrox: command = "osirrox -indev " + image + " -extract / " + out; break;
+    case Reader::kPycdlib:
+    case Reader::kPycdlibUdf: {
+      std::string output;
+      std::string fileSystem = reader == Reader::kPycdlib ? " iso" : " udf";
+      bool read = RunPycdlib("extract " + image + " " + out + fileSystem, &output) == 0;
+      if (!read) std::fprintf(stderr, "pycdlib: %s\n", output.c_str());
+      return read;
+    }
   }
   // Readers keep the image's read-only modes; make the copy removable again.
   return RunCommand(command) == 0 && RunCommand("chmod -R u+rwX " + out) == 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,11 @@ std::string ReadFile(const std::string& path);
 int RunCommand(const std::string& commandLine, std::string* output = nullptr);
 std::string Quote(const std::string& text);
 
+// Runs `work` on a thread of its own and fails the test when it has not returned within
+// `seconds`, so that a read stuck on a named pipe fails instead of stalling the run: the
+// pipes in `fifos` are then opened for writing and closed again, which releases such a reader.
+void FinishesWithin(int seconds, const std::vector<std::string>& fifos, const std::function<void()>& work);
+
 // Whether the tests were built with AddressSanitizer (very slow cases are skipped there).
 bool UnderSanitizer();
 
@@ -37,8 +43,14 @@ void WriteStreamSparse(mastering::ImageStream& stream, const std::string& imageP
 std::string StreamDigest(mastering::ImageStream& stream, size_t readSize = 100'000);
 
 // Extracts an image with an independent reader into `folder`; false when the reader fails.
-enum class Reader { kSevenZipIso, kSevenZipUdf, kBsdtar, kOsirrox };
+// kPycdlib reads Joliet when the image has it, else ISO 9660, like bsdtar and osirrox.
+enum class Reader { kSevenZipIso, kSevenZipUdf, kBsdtar, kOsirrox, kPycdlib, kPycdlibUdf };
 bool Extract(Reader reader, const std::string& imagePath, const std::string& folder);
 const char* ReaderName(Reader reader);
+bool ReadsUdf(Reader reader);
+
+// Runs tests/mastering_image/pycdlib_reader.py with `arguments` (quoted already); its exit
+// status, its output in `output`.
+int RunPycdlib(const std::string& arguments, std::string* output);
 
 }  // namespace ziduvo::testing

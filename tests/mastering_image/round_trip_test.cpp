@@ -119,7 +119,7 @@ TEST_P(RoundTrip, EveryReaderSeesEveryNameAndByte) {
     SCOPED_TRACE(ReaderName(reader));
     std::string out = *scratch_ / ("out " + std::to_string(combination.fileSystems) + " " + ReaderName(reader));
     ASSERT_TRUE(Extract(reader, image, out));
-    bool isoNames = combination.isoNames && reader != Reader::kSevenZipUdf;
+    bool isoNames = combination.isoNames && !ReadsUdf(reader);
     EXPECT_EQ(ListTree(out), isoNames ? IsoListing(*source_) : *source_);
     std::filesystem::remove_all(out);
   }
@@ -134,7 +134,10 @@ TEST_P(RoundTrip, EveryReaderSeesEveryNameAndByte) {
   std::filesystem::remove(image);
 }
 
-const std::vector<Reader> kIsoReaders{Reader::kSevenZipIso, Reader::kBsdtar, Reader::kOsirrox};
+const std::vector<Reader> kIsoReaders{Reader::kSevenZipIso, Reader::kBsdtar, Reader::kOsirrox, Reader::kPycdlib};
+// pycdlib reads no image without ISO 9660's primary descriptor, so not a UDF-only one.
+const std::vector<Reader> kAllReaders{Reader::kSevenZipUdf, Reader::kSevenZipIso, Reader::kBsdtar, Reader::kOsirrox,
+                                      Reader::kPycdlib, Reader::kPycdlibUdf};
 
 INSTANTIATE_TEST_SUITE_P(
     AllFileSystems, RoundTrip,
@@ -142,11 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Combination{kFsiJoliet, kIsoReaders, false},
                       Combination{kFsiIso9660 | kFsiJoliet, kIsoReaders, false},
                       Combination{kFsiUdf, {Reader::kSevenZipUdf}, false},
-                      Combination{kFsiIso9660 | kFsiUdf, {Reader::kSevenZipUdf, Reader::kSevenZipIso, Reader::kBsdtar}, true},
-                      Combination{kFsiJoliet | kFsiUdf, {Reader::kSevenZipUdf, Reader::kBsdtar}, false},
-                      Combination{kFsiIso9660 | kFsiJoliet | kFsiUdf,
-                                  {Reader::kSevenZipUdf, Reader::kSevenZipIso, Reader::kBsdtar, Reader::kOsirrox},
-                                  false}),
+                      Combination{kFsiIso9660 | kFsiUdf,
+                                  {Reader::kSevenZipUdf, Reader::kSevenZipIso, Reader::kBsdtar, Reader::kPycdlib,
+                                   Reader::kPycdlibUdf},
+                                  true},
+                      Combination{kFsiJoliet | kFsiUdf,
+                                  {Reader::kSevenZipUdf, Reader::kBsdtar, Reader::kPycdlib, Reader::kPycdlibUdf},
+                                  false},
+                      Combination{kFsiIso9660 | kFsiJoliet | kFsiUdf, kAllReaders, false}),
     [](const auto& info) { return "Fs" + std::to_string(info.param.fileSystems); });
 
 }  // namespace

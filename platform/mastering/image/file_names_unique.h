@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +30,14 @@ String NumberedName(const String& name, unsigned number, size_t maxLength, char 
 
 template <typename String, typename Limit>
 void MakeUnique(std::vector<String>& folderNames, Limit limit, char mark) {
+  {
+    // Most folders have no clash: finding that out copies no name.
+    std::unordered_set<std::basic_string_view<typename String::value_type>> names;
+    names.reserve(folderNames.size());
+    bool clash = false;
+    for (const String& name : folderNames) clash = clash || !names.insert(name).second;
+    if (!clash) return;
+  }
   std::unordered_set<String> taken(folderNames.begin(), folderNames.end());
   std::unordered_set<String> seen;
   for (String& name : folderNames) {

@@ -19,9 +19,15 @@ bool HasFileOver(const FsiDirectoryItem& folder, uint64_t limit) {
   return false;
 }
 
+timespec SystemTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
 }  // namespace
 
-FileSystemImage::FileSystemImage() : root_(std::make_shared<FsiDirectoryItem>("")) {}
+FileSystemImage::FileSystemImage() : clock_(SystemTime), root_(std::make_shared<FsiDirectoryItem>("")) {}
 FileSystemImage::~FileSystemImage() = default;
 
 HRESULT FileSystemImage::SetFileSystemsToCreate(uint32_t fileSystems) {
@@ -51,7 +57,7 @@ HRESULT FileSystemImage::CreateResultImage(std::unique_ptr<FileSystemImageResult
   if (fileSystems_ == 0) return kFsiNoOutput;
   if ((fileSystems_ & kFsiUdf) && HasFileOver(*root_, kMaxUdfFileBytes)) return kFsiImageTooBig;
   root_->Freeze();
-  auto layout = std::make_shared<const ImageLayout>(root_, fileSystems_, volumeName_);
+  auto layout = std::make_shared<const ImageLayout>(root_, fileSystems_, volumeName_, clock_());
   if (freeMediaBlocks_ != 0 && layout->TotalBlocks() > freeMediaBlocks_) return kFsiImageTooBig;
   *result = std::make_unique<FileSystemImageResult>(std::move(layout));
   return 0;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,11 @@ class FileSystemImage {
   HRESULT SetVolumeName(const std::string& name);
   const std::string& VolumeName() const { return volumeName_; }
 
+  // Where CreateResultImage takes the image's time from; the system's real-time clock
+  // unless set (tests fix it to read every recorded date back).
+  using Clock = std::function<timespec()>;
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
   // Blocks the image may fill; 0 means no limit.
   HRESULT SetFreeMediaBlocks(uint32_t blocks);
   uint32_t FreeMediaBlocks() const { return freeMediaBlocks_; }
@@ -58,6 +65,7 @@ class FileSystemImage {
   uint32_t fileSystems_ = kFsiIso9660 | kFsiJoliet;
   uint32_t freeMediaBlocks_ = 0;
   std::string volumeName_;
+  Clock clock_;
   std::shared_ptr<FsiDirectoryItem> root_;  // shared with the results made from it
 };
 

@@ -1,6 +1,7 @@
 #include "platform/mastering/image/fsi_directory_item.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,17 +18,26 @@ bool IsValidName(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
-// The names in a folder, sorted so that images of the same tree come out the same.
-HRESULT ListFolder(const std::string& path, std::vector<std::string>* names) {
-  DIR* folder = ::opendir(path.c_str());
-  if (folder == nullptr) return HresultFromErrno(errno);
+// The names in an open folder, sorted so that images of the same tree come out the same.
+HRESULT ListFolder(DIR* folder, std::vector<std::string>* names) {
+  errno = 0;
   while (dirent* entry = ::readdir(folder)) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..") names->emplace_back(name);
   }
-  ::closedir(folder);
+  if (errno != 0) return HresultFromErrno(errno);
   std::sort(names->begin(), names->end());
   return 0;
+}
+
+// Why a link that cannot be followed is left out; null when `error` is a real failure.
+const char* BrokenLinkReason(int folder, const char* name, int error) {
+  struct stat link {};
+  if ((error != ENOENT && error != ELOOP) || ::fstatat(folder, name, &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISLNK(link.st_mode)) {
+    return nullptr;
+  }
+  return error == ENOENT ? "link to nothing" : "link that loops";
 }
 
 }  // namespace
@@ -73,24 +83,48 @@ HRESULT FsiDirectoryItem::AddDirectory(std::string_view name, FsiDirectoryItem**
   return 0;
 }
 
-HRESULT FsiDirectoryItem::AddTree(const std::string& sourcePath, bool includeBaseDirectory) {
+HRESULT FsiDirectoryItem::AddTree(const std::string& sourcePath, bool includeBaseDirectory,
+                                  std::vector<SkippedSource>* skipped) {
   if (frozen_) return kFsiReadOnly;
   struct stat status {};
   if (::stat(sourcePath.c_str(), &status) != 0) return HresultFromErrno(errno);
   if (!S_ISDIR(status.st_mode)) return kFsiNotDirectory;
+  int folderFd = ::open(sourcePath.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (folderFd < 0) return HresultFromErrno(errno);
   std::string trimmed = sourcePath;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  std::vector<FolderId> ancestors{{status.st_dev, status.st_ino}};
-  if (!includeBaseDirectory) return AddTreeContents(trimmed, ancestors);
+  Walk walk{{{status.st_dev, status.st_ino}}, skipped};
+  if (!includeBaseDirectory) {
+    if (modified_.tv_sec == 0 && modified_.tv_nsec == 0) modified_ = status.st_mtim;
+    return AddTreeContents(folderFd, trimmed, walk);
+  }
   std::string name = trimmed.substr(trimmed.find_last_of('/') + 1);
   FsiDirectoryItem* folder = nullptr;
-  if (HRESULT result = AddDirectory(name, &folder, status.st_mtim); result != 0) return result;
-  return folder->AddTreeContents(trimmed, ancestors);
+  if (HRESULT result = AddDirectory(name, &folder, status.st_mtim); result != 0) {
+    ::close(folderFd);
+    return result;
+  }
+  return folder->AddTreeContents(folderFd, trimmed, walk);
 }
 
-HRESULT FsiDirectoryItem::AddTreeContents(const std::string& sourcePath, std::vector<FolderId>& ancestors) {
+// Entries are looked at relative to the open folder, so that a walk of many small files does
+// not resolve every full path again.
+HRESULT FsiDirectoryItem::AddTreeContents(int folderFd, const std::string& sourcePath, Walk& walk) {
+  DIR* listing = ::fdopendir(folderFd);
+  if (listing == nullptr) {
+    int error = errno;
+    ::close(folderFd);
+    return HresultFromErrno(error);
+  }
   std::vector<std::string> names;
-  if (HRESULT result = ListFolder(sourcePath, &names); result != 0) return result;
+  HRESULT result = ListFolder(listing, &names);
+  if (result == 0) result = AddEntries(::dirfd(listing), sourcePath, names, walk);
+  ::closedir(listing);
+  return result;
+}
+
+HRESULT FsiDirectoryItem::AddEntries(int folderFd, const std::string& sourcePath, const std::vector<std::string>& names,
+                                     Walk& walk) {
   // Files of one folder read from one source folder keep only their names; a folder merged
   // from a second source keeps full paths for the second one's files.
   bool ownSource = sourcePath_.empty() || sourcePath_ == sourcePath;
@@ -102,15 +136,26 @@ HRESULT FsiDirectoryItem::AddTreeContents(const std::string& sourcePath, std::ve
     namesIndexed_ = false;
   }
   std::string prefix = sourcePath == "/" ? sourcePath : sourcePath + "/";
+  auto skip = [&](const std::string& name, const char* reason) {
+    if (walk.skipped != nullptr) walk.skipped->push_back({prefix + name, reason});
+  };
   for (const std::string& name : names) {
-    std::string path = prefix + name;
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return HresultFromErrno(errno);
+    if (::fstatat(folderFd, name.c_str(), &status, 0) != 0) {
+      int error = errno;
+      if (const char* reason = BrokenLinkReason(folderFd, name.c_str(), error)) {
+        skip(name, reason);
+        continue;
+      }
+      return HresultFromErrno(error);
+    }
     HRESULT result = 0;
     if (S_ISDIR(status.st_mode)) {
-      // A link back to a folder above would make the tree endless: such links are left out.
       FolderId id{status.st_dev, status.st_ino};
-      if (std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) continue;
+      if (std::find(walk.ancestors.begin(), walk.ancestors.end(), id) != walk.ancestors.end()) {
+        skip(name, "link to a folder that contains it");
+        continue;
+      }
       FsiDirectoryItem* folder = nullptr;
       if (fresh) {
         directories_.push_back(std::make_unique<FsiDirectoryItem>(name, status.st_mtim));
@@ -118,15 +163,20 @@ HRESULT FsiDirectoryItem::AddTreeContents(const std::string& sourcePath, std::ve
       } else {
         result = AddDirectory(name, &folder, status.st_mtim);
       }
-      ancestors.push_back(id);
-      if (result == 0) result = folder->AddTreeContents(path, ancestors);
-      ancestors.pop_back();
+      if (result != 0) return result;
+      int childFd = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+      if (childFd < 0) return HresultFromErrno(errno);
+      walk.ancestors.push_back(id);
+      result = folder->AddTreeContents(childFd, prefix + name, walk);
+      walk.ancestors.pop_back();
     } else if (S_ISREG(status.st_mode)) {
-      // Checking access rather than opening keeps a walk of many small files quick.
-      if (::access(path.c_str(), R_OK) != 0) return HresultFromErrno(errno);
-      FileSource source{path, static_cast<uint64_t>(status.st_size), status.st_mtim};
-      result = fresh ? AddEntry(name, source, !ownSource) : CheckNewName(name);
-      if (!fresh && result == 0) result = AddEntry(name, source, !ownSource);
+      FileSource source{ownSource ? std::string() : prefix + name, static_cast<uint64_t>(status.st_size),
+                        status.st_mtim};
+      if (!fresh) result = CheckNewName(name);
+      if (result == 0) result = AddEntry(name, source, !ownSource);
+    } else {
+      const char* kind = SpecialFileKind(status.st_mode);
+      skip(name, kind != nullptr ? kind : "special file");
     }
     if (result != 0) return result;
   }

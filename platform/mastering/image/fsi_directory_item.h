@@ -14,6 +14,12 @@
 
 namespace ziduvo::mastering {
 
+// A source entry that a folder walk left out, and why ("named pipe", ...).
+struct SkippedSource {
+  std::string path;
+  std::string reason;
+};
+
 // One folder of the image tree. Names are UTF-8 as the user sees them; each file system
 // derives its own names from them when the image is laid out. Within a folder a name is
 // unique: a second item of the same name is refused with kFsiDuplicateName. Once a result
@@ -40,11 +46,15 @@ class FsiDirectoryItem {
   HRESULT AddDirectory(std::string_view name, FsiDirectoryItem** folder, timespec modified = {});
 
   // Adds everything below the folder `sourcePath`; with `includeBaseDirectory` the folder
-  // itself becomes a folder here, otherwise its contents land directly in this folder.
-  // Symbolic links are followed, except to a folder above (a loop); special files are skipped.
-  // Stops at the first failure (unreadable folder or file, duplicate name) and returns it;
-  // what was added stays.
-  HRESULT AddTree(const std::string& sourcePath, bool includeBaseDirectory);
+  // itself becomes a folder here, otherwise its contents land directly in this folder (which
+  // takes the source folder's time if it has none). Symbolic links are followed, except to
+  // the folder itself or one above it (a loop). Special files (pipes, sockets, devices) and
+  // links that lead nowhere are never opened: they are left out and, when `skipped` is
+  // given, listed there. Stops at the first failure (unreadable folder, duplicate name) and
+  // returns it; what was added stays. Files are not opened here: one that cannot be read
+  // fails the image stream when it is reached, naming the file.
+  HRESULT AddTree(const std::string& sourcePath, bool includeBaseDirectory,
+                  std::vector<SkippedSource>* skipped = nullptr);
 
   const std::string& Name() const { return name_; }
   const timespec& Modified() const { return modified_; }
@@ -53,6 +63,9 @@ class FsiDirectoryItem {
 
   // Where a file's bytes are read from.
   std::string SourcePathOf(const File& file) const;
+  // The folder AddTree read this folder's files from (their names are relative to it); empty
+  // when none was.
+  const std::string& SourceFolder() const { return sourcePath_; }
 
   // Files and folders at and below this folder (the folder itself not counted).
   uint64_t FileCount() const;
@@ -63,7 +76,14 @@ class FsiDirectoryItem {
 
  private:
   using FolderId = std::pair<uint64_t, uint64_t>;  // device, inode
-  HRESULT AddTreeContents(const std::string& sourcePath, std::vector<FolderId>& ancestors);
+  struct Walk {
+    std::vector<FolderId> ancestors;  // of the folder being read, itself included
+    std::vector<SkippedSource>* skipped;
+  };
+  // Adds the entries of the open folder `folderFd` (taken over and closed), read from
+  // `sourcePath`.
+  HRESULT AddTreeContents(int folderFd, const std::string& sourcePath, Walk& walk);
+  HRESULT AddEntries(int folderFd, const std::string& sourcePath, const std::vector<std::string>& names, Walk& walk);
   HRESULT CheckNewName(std::string_view name);
   HRESULT AddEntry(std::string_view name, const FileSource& source, bool hasSourcePath);
 

@@ -21,6 +21,7 @@ inline constexpr uint32_t kBlockSize = 2048;
 using ziduvo::kFsiInvalidParam;
 using ziduvo::kFsiReadOnly;
 using ziduvo::kFsiNoOutput;
+using ziduvo::kFsiNotFile;
 using ziduvo::kFsiNotDirectory;
 using ziduvo::kFsiInvalidName;
 using ziduvo::kFsiDuplicateName;

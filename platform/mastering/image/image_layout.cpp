@@ -8,24 +8,15 @@
 #include "platform/mastering/image/udf_writer.h"
 
 namespace ziduvo::mastering {
-namespace {
 
-timespec Now() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return now;
-}
-
-}  // namespace
-
-ImageLayout::ImageLayout(std::shared_ptr<const FsiDirectoryItem> root, uint32_t fileSystems, std::string volumeName)
+ImageLayout::ImageLayout(std::shared_ptr<const FsiDirectoryItem> root, uint32_t fileSystems, std::string volumeName,
+                         timespec created)
     : root_(std::move(root)) {
   // A Joliet tree hangs off a supplementary descriptor that readers reach only through the
   // primary one, so Joliet always comes with ISO 9660.
   if (fileSystems & kFsiJoliet) fileSystems |= kFsiIso9660;
-  timespec created = Now();
-  context_ = std::make_unique<ImageContext>(ImageContext{ImageTree(*root_), fileSystems, std::move(volumeName),
-                                                         created, 0});
+  context_ = std::make_unique<ImageContext>(
+      ImageContext{ImageTree(*root_, created), fileSystems, std::move(volumeName), created, 0});
   // Volume descriptors must come in this order from block 16: ISO 9660, Joliet, the
   // terminator of that set, then UDF's recognition sequence.
   if (fileSystems & kFsiIso9660) {

@@ -24,8 +24,10 @@ struct ImageContext {
 // once by CreateResultImage and shared, read-only, by every stream over the image.
 class ImageLayout {
  public:
-  // `root` is kept, and must not change, for as long as the layout lives.
-  ImageLayout(std::shared_ptr<const FsiDirectoryItem> root, uint32_t fileSystems, std::string volumeName);
+  // `root` is kept, and must not change, for as long as the layout lives. `created` is
+  // recorded as the volume's time and dates the folders that have none of their own.
+  ImageLayout(std::shared_ptr<const FsiDirectoryItem> root, uint32_t fileSystems, std::string volumeName,
+              timespec created);
   ~ImageLayout();
 
   uint64_t TotalBlocks() const { return context_->totalBlocks; }

@@ -33,7 +33,10 @@ std::string DvdVideoOrderKey(std::string_view name) {
   return "4" + upper;
 }
 
-ImageTree::ImageTree(const FsiDirectoryItem& root) {
+ImageTree::ImageTree(const FsiDirectoryItem& root, timespec created) : created_(created) {
+  // Sized once: growing by doubling would leave up to half of each list unused.
+  directories_.reserve(root.DirectoryCount() + 1);
+  files_.reserve(root.FileCount());
   directories_.push_back(TreeDirectory{&root, 0, 0, 0, 0, 0, false});
   // Breadth-first: the queue is the directory list itself.
   for (uint32_t index = 0; index < directories_.size(); ++index) {
@@ -53,7 +56,10 @@ std::string ImageTree::SourcePath(const TreeFile& file) const {
   return directories_[file.directory].item->SourcePathOf(*file.item);
 }
 
-const timespec& ImageTree::Modified(uint32_t directory) const { return directories_[directory].item->Modified(); }
+const timespec& ImageTree::Modified(uint32_t directory) const {
+  const timespec& modified = directories_[directory].item->Modified();
+  return modified.tv_sec == 0 && modified.tv_nsec == 0 ? created_ : modified;
+}
 
 std::vector<std::string_view> ImageTree::UserNames(uint32_t directory) const {
   const TreeDirectory& folder = directories_[directory];

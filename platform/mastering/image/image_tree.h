@@ -31,7 +31,9 @@ struct TreeDirectory {
 // names are worked out, unique within it, whenever its records are made.
 class ImageTree {
  public:
-  explicit ImageTree(const FsiDirectoryItem& root);
+  // Folders made without a time (the root of an image of single files, folders added by
+  // name) are dated `created`, the time the image is made.
+  ImageTree(const FsiDirectoryItem& root, timespec created);
 
   const std::vector<TreeDirectory>& Directories() const { return directories_; }
   const std::vector<TreeFile>& Files() const { return files_; }
@@ -55,6 +57,7 @@ class ImageTree {
 
   std::vector<TreeDirectory> directories_;
   std::vector<TreeFile> files_;
+  timespec created_{};
 };
 
 // The place of a file name in the order DVD players read a VIDEO_TS folder: VIDEO_TS.IFO,

@@ -100,28 +100,26 @@ void IsoTreeWriter::ReserveMetadata(BlockCursor& cursor) {
   size_.assign(directories.size(), 0);
   pathIdentifier_.assign(directories.size(), std::string(1, '\0'));
 
-  // Path-table order: breadth-first, each folder's sub-folders in identifier order.
+  // Path-table order: breadth-first, each folder's sub-folders in identifier order. Sizes
+  // come on the way (they do not depend on where things are), places after.
   std::deque<uint32_t> queue{0};
   pathTableBytes_ = 0;
+  std::vector<uint8_t> scratch;
   while (!queue.empty()) {
     uint32_t directory = queue.front();
     queue.pop_front();
     pathOrder_.push_back(directory);
     number_[directory] = static_cast<uint32_t>(pathOrder_.size());
-    for (Entry& entry : SortedEntries(directory)) {
+    std::vector<Entry> entries = SortedEntries(directory);
+    for (const Entry& entry : entries) {
       if (!entry.isDirectory) continue;
       queue.push_back(entry.index);
-      pathIdentifier_[entry.index] = std::move(entry.identifier);
+      pathIdentifier_[entry.index] = entry.identifier;
     }
     size_t identifierLength = pathIdentifier_[directory].size();
     pathTableBytes_ += uint32_t(8 + identifierLength + identifierLength % 2);
-  }
-
-  // Sizes first (they do not depend on where things are), then places.
-  std::vector<uint8_t> scratch;
-  for (uint32_t directory : pathOrder_) {
     scratch.clear();
-    MakeDirectory(directory, &scratch);
+    MakeDirectory(directory, entries, &scratch);
     size_[directory] = static_cast<uint32_t>(scratch.size());
   }
   pathTableL_ = cursor.Take(BlocksFor(pathTableBytes_));
@@ -129,13 +127,14 @@ void IsoTreeWriter::ReserveMetadata(BlockCursor& cursor) {
   for (uint32_t directory : pathOrder_) extent_[directory] = uint32_t(cursor.Take(size_[directory] / kBlockSize));
 }
 
-void IsoTreeWriter::MakeDirectory(uint32_t directory, std::vector<uint8_t>* out) const {
+void IsoTreeWriter::MakeDirectory(uint32_t directory, const std::vector<Entry>& entries,
+                                  std::vector<uint8_t>* out) const {
   const ImageTree& tree = context_.tree;
   const TreeDirectory& folder = tree.Directories()[directory];
   AppendRecord(out, std::string_view("\0", 1), extent_[directory], size_[directory], tree.Modified(directory),
                kFlagDirectory);
   AppendRecord(out, "\1", extent_[folder.parent], size_[folder.parent], tree.Modified(folder.parent), kFlagDirectory);
-  for (const Entry& entry : SortedEntries(directory)) {
+  for (const Entry& entry : entries) {
     if (entry.isDirectory) {
       AppendRecord(out, entry.identifier, extent_[entry.index], size_[entry.index], tree.Modified(entry.index),
                    kFlagDirectory);
@@ -225,7 +224,7 @@ void IsoTreeWriter::Generate(uint32_t kind, uint32_t index, std::vector<uint8_t>
     case kDescriptor: return MakeVolumeDescriptor(out);
     case kPathTableL: return MakePathTable(false, out);
     case kPathTableM: return MakePathTable(true, out);
-    default: return MakeDirectory(index, out);
+    default: return MakeDirectory(index, SortedEntries(index), out);
   }
 }
 

@@ -33,7 +33,7 @@ class IsoTreeWriter : public ImageWriter {
   };
 
   std::vector<Entry> SortedEntries(uint32_t directory) const;
-  void MakeDirectory(uint32_t directory, std::vector<uint8_t>* out) const;
+  void MakeDirectory(uint32_t directory, const std::vector<Entry>& entries, std::vector<uint8_t>* out) const;
   void MakePathTable(bool bigEndian, std::vector<uint8_t>* out) const;
   void MakeVolumeDescriptor(std::vector<uint8_t>* out) const;
 

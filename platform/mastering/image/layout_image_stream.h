@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "platform/mastering/image/image_layout.h"
+#include "platform/mastering/image/source_reader.h"
 #include "platform/mastering/image_stream.h"
 
 namespace ziduvo::mastering {
 
 // Produces an image front to back from its layout: structures are made when reached and
-// dropped after, each file is opened when its extent begins, read once and closed. Memory is
-// one structure (at most one folder's records) at a time, whatever the files' sizes.
+// dropped after; the files' bytes come from a SourceReader that reads each file once, a
+// little ahead. Memory is one structure (at most one folder's records) and the reader's
+// ring, whatever the files' sizes.
 class LayoutImageStream : public ImageStream {
  public:
   explicit LayoutImageStream(std::shared_ptr<const ImageLayout> layout);
@@ -24,10 +26,6 @@ class LayoutImageStream : public ImageStream {
  private:
   // Fills up to `size` bytes from the current position of section `section_`.
   HRESULT ReadSection(const ImageSection& section, uint8_t* out, size_t size, size_t* done);
-  HRESULT ReadFile(const ImageSection& section, uint64_t offset, uint8_t* out, size_t size, size_t* done);
-  HRESULT OpenFile(const TreeFile& file, const std::string& path);
-  HRESULT ReadSource(uint8_t* out, size_t size, size_t* done);
-  void CloseFile();
   HRESULT Fail(HRESULT result, const std::string& path, const std::string& reason);
 
   std::shared_ptr<const ImageLayout> layout_;
@@ -35,12 +33,9 @@ class LayoutImageStream : public ImageStream {
   size_t section_ = 0;  // the first section not yet wholly passed
   std::vector<uint8_t> generated_;
   bool generatedReady_ = false;
-  int fd_ = -1;
-  std::string filePath_;  // of the open file
-  static constexpr size_t kReadAhead = 256 * 1024;
-  std::vector<uint8_t> aheadBuffer_;  // bytes of the open file read but not yet handed out
-  size_t aheadBegin_ = 0;
-  size_t aheadEnd_ = 0;
+  // Started when the first file is reached, so that a stream only looked into costs nothing.
+  std::unique_ptr<SourceReader> reader_;
+  static constexpr size_t kReaderBytes = 256 * 1024;
   HRESULT failure_ = 0;  // a failed stream stays failed
   std::string lastError_;
 };

@@ -48,11 +48,13 @@ void UdfWriter::ReserveDescriptors(BlockCursor& cursor) {
   cursor.SkipTo(kAnchorBlock);
   anchor_ = cursor.Take(1);
   partitionStart_ = cursor.Next();
+  // Readers with simple UDF code look for the file set at the partition's first block, where
+  // the logical volume descriptor points; it goes there with its terminator.
+  fileSet_ = cursor.Take(2);
 }
 
 void UdfWriter::ReserveMetadata(BlockCursor& cursor) {
   const ImageTree& tree = context_.tree;
-  fileSet_ = cursor.Take(2);  // file set descriptor and its terminator
   size_t count = tree.Directories().size();
   directoryEntry_.assign(count, 0);
   directoryData_.assign(count, 0);

@@ -10,8 +10,9 @@ namespace ziduvo::mastering {
 // UDF 1.02 over the shared layout: the volume recognition sequence after the ISO 9660
 // descriptors, main and reserve volume descriptor sequences, the integrity descriptor, the
 // anchor at block 256 and again at the last block. One read-only partition runs from block
-// 257 to the end of the file data; inside it the file set descriptor, then for each folder
-// its file entry and identifiers, then one file entry per file pointing at the shared extent.
+// 257 to the end of the file data; it opens with the file set descriptor and its terminator,
+// and holds for each folder its file entry and identifiers, then one file entry per file
+// pointing at the shared extent.
 class UdfWriter : public ImageWriter {
  public:
   explicit UdfWriter(const ImageContext& context);
