@@ -53,7 +53,8 @@ int32_t ExtractImage(const std::string& archiveTool, const std::string& imagePat
   if (status != 0) return status;
   if (!run.Succeeded()) {
     std::string words = !errorLine.empty() ? errorLine : lastLine;
-    *error = imagePath + ": " + (words.empty() ? "the archive tool could not extract it" : words);
+    if (words.empty()) words = "the archive tool could not extract it";
+    *error = words.find(imagePath) != std::string::npos ? words : imagePath + ": " + words;
     return kToolFailed;
   }
   return 0;

@@ -114,7 +114,8 @@ bool ImageListing::RunImageListing(const std::string& archiveTool, const std::st
   }
   if (!run.Succeeded()) {
     std::string words = ListingFailure(listingFile);
-    *error = imagePath + ": " + (words.empty() ? "the archive tool could not list it" : words);
+    if (words.empty()) words = "the archive tool could not list it";
+    *error = words.find(imagePath) != std::string::npos ? words : imagePath + ": " + words;
     return false;
   }
   folder_ = folder->Release();
