@@ -18,7 +18,7 @@ int32_t ExtractImage(const std::string& archiveTool, const std::string& imagePat
   }
   int32_t status = 0;
   int32_t percent = 0;
-  std::string errorLine, lastLine;
+  ArchiveComplaint complaint;
   ProgressEstimate estimate(100);
   auto report = [&] {
     if (status == 0 && progress) status = progress(context, percent, estimate.SecondsLeft(percent));
@@ -28,10 +28,8 @@ int32_t ExtractImage(const std::string& archiveTool, const std::string& imagePat
     if (std::optional<int32_t> value = ArchivePercent(line)) {
       percent = *value;
       report();
-    } else if (IsArchiveError(line) && errorLine.empty()) {
-      errorLine = line;
-    } else if (line.find_first_not_of(' ') != std::string_view::npos) {
-      lastLine = line;
+    } else {
+      complaint.Add(line);
     }
   });
   // -aou keeps both files of a clash rather than overwriting; the folder is fresh anyway.
@@ -52,7 +50,7 @@ int32_t ExtractImage(const std::string& archiveTool, const std::string& imagePat
   if (status == kCancelled) return kCancelled;
   if (status != 0) return status;
   if (!run.Succeeded()) {
-    std::string words = !errorLine.empty() ? errorLine : lastLine;
+    std::string words = complaint.Text();
     if (words.empty()) words = "the archive tool could not extract it";
     *error = words.find(imagePath) != std::string::npos ? words : imagePath + ": " + words;
     return kToolFailed;

@@ -65,17 +65,15 @@ std::optional<std::string_view> NameInLevel(std::string_view fullName, std::stri
   return fullName;
 }
 
-// The archive tool's own words when the listing failed: its error line, else its last line.
+// The archive tool's own words when the listing failed.
 std::string ListingFailure(const std::string& listingFile) {
   std::ifstream in(listingFile, std::ios::binary);
-  std::string line, error, last;
-  while (std::getline(in, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.empty()) continue;
-    last = line;
-    if (error.empty() && IsArchiveError(line)) error = line;
+  ArchiveComplaint complaint;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    complaint.Add(line);
   }
-  return error.empty() ? last : error;
+  return complaint.Text();
 }
 
 }  // namespace

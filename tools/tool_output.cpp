@@ -81,8 +81,19 @@ std::optional<int32_t> ArchivePercent(std::string_view line) {
   return value;
 }
 
-bool IsArchiveError(std::string_view line) {
-  return line.rfind("ERROR:", 0) == 0 || line.find("errno=") != std::string_view::npos;
+void ArchiveComplaint::Add(std::string_view line) {
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  if (line.find_first_not_of(' ') == std::string_view::npos) return;
+  if (reasonFollows_) {
+    error_ += std::string(": ") + std::string(line);
+    reasonFollows_ = false;
+  } else if (error_.empty() && (line.rfind("ERROR:", 0) == 0 || line.find("errno=") != std::string_view::npos)) {
+    error_ = line;
+    reasonFollows_ = line.rfind("ERROR:", 0) == 0 && line.find(" : ") == std::string_view::npos;
+  }
+  last_ = line;
 }
+
+std::string ArchiveComplaint::Text() const { return error_.empty() ? last_ : error_; }
 
 }  // namespace ziduvo::tools

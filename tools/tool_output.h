@@ -30,8 +30,19 @@ std::optional<FrameSize> VideoFrameSize(std::string_view line);
 // Archive tool with -bsp1: " 45% 3 - VIDEO_TS/VTS_01_1.VOB" gives 45.
 std::optional<int32_t> ArchivePercent(std::string_view line);
 
-// Archive tool: a line that names what went wrong ("ERROR: x.iso : Cannot open the file as
-// archive", "errno=2 : No such file or directory").
-bool IsArchiveError(std::string_view line);
+// Archive tool: what it said went wrong, from the lines of a failed run. Its error line
+// ("ERROR: x.iso : Cannot open the file as archive", "errno=2 : No such file or directory")
+// when there is one, joined with the line after it when the reason stands there ("ERROR: x.iso"
+// then "Cannot open the file as archive"); else its last line.
+class ArchiveComplaint {
+ public:
+  void Add(std::string_view line);
+  std::string Text() const;
+
+ private:
+  std::string error_;
+  bool reasonFollows_ = false;
+  std::string last_;
+};
 
 }  // namespace ziduvo::tools
