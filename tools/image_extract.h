@@ -3,10 +3,9 @@
 #include <string>
 
 #include "tools/job_progress.h"
+#include "tools/tool_status.h"
 
 namespace ziduvo::tools {
-
-inline constexpr int32_t kToolFailed = 1;  // the tool ran but reported a failure
 
 // Extracts the whole image below `destFolder` (an absolute folder the caller made for this job)
 // with full paths, reporting the tool's percentage. 0, kCancelled (the tool is stopped),
