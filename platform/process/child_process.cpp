@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,7 +114,10 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
     ::close(input[1]);
     input[1] = -1;
   }
-  return std::unique_ptr<ChildProcess>(new ChildProcess(pid, output[0], input[1]));
+  // The child stays unreaped until Reap(), so this pidfd cannot come to mean another process.
+  int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (exitFd >= 0) ::fcntl(exitFd, F_SETFD, FD_CLOEXEC);
+  return std::unique_ptr<ChildProcess>(new ChildProcess(pid, output[0], input[1], exitFd));
 }
 
 ChildProcess::~ChildProcess() {
@@ -127,6 +131,7 @@ ChildProcess::~ChildProcess() {
   Reap();
   CloseQuietly(outputFd_);
   CloseQuietly(inputFd_);
+  CloseQuietly(exitFd_);
 }
 
 bool ChildProcess::WriteInput(std::string_view bytes) {

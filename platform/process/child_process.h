@@ -27,6 +27,8 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   // Non-blocking read end of the child's standard output and error.
   int outputFd() const { return outputFd_; }
+  // Becomes readable when the child ends (a pidfd); -1 where the kernel has none.
+  int exitFd() const { return exitFd_; }
 
   // Writes `bytes` to the child's standard input without blocking. False when the pipe is full,
   // closed or the child has gone; a broken pipe never raises SIGPIPE here.
@@ -43,11 +45,13 @@ class ChildProcess {
   int Reap();
 
  private:
-  ChildProcess(pid_t pid, int outputFd, int inputFd) : pid_(pid), outputFd_(outputFd), inputFd_(inputFd) {}
+  ChildProcess(pid_t pid, int outputFd, int inputFd, int exitFd)
+      : pid_(pid), outputFd_(outputFd), inputFd_(inputFd), exitFd_(exitFd) {}
 
   pid_t pid_;
   int outputFd_;
   int inputFd_;  // -1 when the child's input was closed at start
+  int exitFd_;
   bool reaped_ = false;
   int waitStatus_ = 0;
 };

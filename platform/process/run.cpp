@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/process/child_process.h"
 
@@ -23,6 +25,11 @@ class Stopper {
   Stopper(ChildProcess& child, const RunOptions& options) : child_(child), options_(options) {}
 
   bool begun() const { return begun_; }
+  // When the next signal is due, if one is.
+  std::optional<Clock::time_point> Due() const {
+    if (!begun_ || nextSignal_ == 0) return std::nullopt;
+    return due_;
+  }
 
   void Begin(StopAction action) {
     if (begun_) return;
@@ -53,7 +60,20 @@ class Stopper {
   Clock::time_point due_;
 };
 
-// What one loop does with the bytes it reads: false stops reading (and ends the tool).
+// How long to wait for output or the child's end: until the next idle call or stop signal is
+// due, or for good while neither is. Without an exit descriptor, and while output still comes
+// after the child's end, the loop falls back to cycles of pollInterval.
+int WaitMilliseconds(const ChildProcess& child, bool exited, std::optional<Clock::time_point> idleDue,
+                     std::optional<Clock::time_point> stopDue, const RunOptions& options) {
+  if (exited || child.exitFd() < 0) return static_cast<int>(options.pollInterval.count());
+  std::optional<Clock::time_point> due = idleDue;
+  if (stopDue && (!due || *stopDue < *due)) due = stopDue;
+  if (!due) return -1;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count();
+  return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+// What one loop does with the bytes it reads.
 using Deliver = std::function<Verdict(const char* data, size_t size)>;
 
 RunResult RunLoop(const std::vector<std::string>& argv, char* readBuffer, size_t readSize,
@@ -83,11 +103,16 @@ RunResult RunLoop(const std::vector<std::string>& argv, char* readBuffer, size_t
     if (!exited) exited = child->HasExited();
     if (exited && (!outputOpen || --budget < 0)) break;
 
-    pollfd output{child->outputFd(), POLLIN, 0};
-    int ready = ::poll(outputOpen ? &output : nullptr, outputOpen ? 1 : 0,
-                       static_cast<int>(options.pollInterval.count()));
+    pollfd waits[2];
+    nfds_t count = 0;
+    if (outputOpen) waits[count++] = {child->outputFd(), POLLIN, 0};
+    if (!exited && child->exitFd() >= 0) waits[count++] = {child->exitFd(), POLLIN, 0};
+    std::optional<Clock::time_point> idleDue;
+    if (onIdle && delivering) idleDue = lastCall + options.idleInterval;
+    int ready = ::poll(waits, count, WaitMilliseconds(*child, exited, idleDue, stopper.Due(), options));
+    bool outputReady = ready > 0 && outputOpen && waits[0].revents != 0;
     bool gotData = false;
-    if (ready > 0) {
+    if (outputReady) {
       ssize_t n = ::read(child->outputFd(), readBuffer, readSize);
       if (n > 0) {
         gotData = true;

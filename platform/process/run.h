@@ -9,9 +9,9 @@
 
 // Runs a command-line tool on the calling (worker) thread and watches it until it has ended:
 // the output is either handed to the caller piece by piece (scan mode) or copied unchanged into
-// a file (drain mode). The worker waits in poll() with a short timeout, so it notices a cancel
-// while the tool prints nothing, and costs nothing while it waits. Every child is reaped before
-// a run returns.
+// a file (drain mode). The worker sleeps in poll() until output comes, the tool ends, the next
+// idle call is due (so that a cancel is noticed while the tool prints nothing) or a stop signal
+// is due; it costs nothing while it waits. Every child is reaped before a run returns.
 namespace ziduvo::process {
 
 // What a cancel does to the tool.
@@ -31,8 +31,10 @@ enum class Verdict {
 struct RunOptions {
   StopAction stopAction = StopAction::kHard;
   std::string workingFolder;  // empty: the caller's
+  // Once the tool has ended, up to afterExitBudget further cycles of pollInterval for output
+  // still on its way (from what it started); also the cycle where the kernel has no pidfd.
   std::chrono::milliseconds pollInterval{5};
-  int afterExitBudget = 100;  // further cycles once the tool has ended, for output still on its way
+  int afterExitBudget = 100;
   std::chrono::milliseconds idleInterval{100};
   std::chrono::milliseconds softGrace{5000};
   std::chrono::milliseconds killGrace{2000};
