@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -139,8 +140,11 @@ int32_t Transcode(const DvdConversion& job, const std::string& videoTs, const st
   if (status == kCancelled) *error = "cancelled";
   if (status != 0) return status;
   if (!run.Succeeded()) {
-    *error = !lastWords.empty() ? lastWords
-                                : "the video transcoder ended with exit code " + std::to_string(run.ExitCode());
+    if (WIFSIGNALED(run.waitStatus))
+      *error = std::string("the video transcoder was ended by signal ") + ::strsignal(WTERMSIG(run.waitStatus));
+    else
+      *error = !lastWords.empty() ? lastWords
+                                  : "the video transcoder ended with exit code " + std::to_string(run.ExitCode());
     return kToolFailed;
   }
   return 0;

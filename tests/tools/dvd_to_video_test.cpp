@@ -121,6 +121,11 @@ TEST(DvdToVideo, FailuresSayWhyAndLeaveNothing) {
   testing::WriteFile(scratch / "menus only/VIDEO_TS/VIDEO_TS.IFO", "ifo");
   testing::WriteFile(scratch / "other case/VIDEO_TS/Vts_01_1.Vob", "v");
   fs::create_directories(scratch / "no video_ts");
+  // A transcoder that starts the video, reports progress and crashes.
+  testing::WriteFile(scratch / "crashing tool", "#!/bin/sh\nfor last; do :; done\n"
+                     "case \"$last\" in *.part.*) echo partial > \"$last\" ;; esac\n"
+                     "printf 'frame=1 time=00:00:03.00 bitrate=1\\r'\nkill -SEGV $$\n");
+  fs::permissions(scratch / "crashing tool", fs::perms::owner_all);
   fs::create_directories(scratch / "out");
   ToolPaths shipped = ToolsBeside(paths::ProgramFolder(), testing::TestDataFolder());
   struct Case {
@@ -136,6 +141,7 @@ TEST(DvdToVideo, FailuresSayWhyAndLeaveNothing) {
       {"no VIDEO_TS", scratch / "no video_ts", "MP4", scratch / "out", shipped.transcoder, kToolStartFailed, "no title video"},
       {"menus only", scratch / "menus only", "MP4", scratch / "out", shipped.transcoder, kToolStartFailed, "no title video"},
       {"other letter case", scratch / "other case", "MP4", scratch / "out", shipped.transcoder, kToolStartFailed, "no title video"},
+      {"transcoder crashes", good, "MP4", scratch / "out", scratch / "crashing tool", kToolFailed, "ended by signal Segmentation fault"},
       {"transcoder missing", good, "MP4", scratch / "out", scratch / "tool.exe", kToolStartFailed, "cannot start the video transcoder"},
       {"ffmpeg not installed", good, "MP4", scratch / "out", shipped.transcoder, kToolFailed, "install the Debian package ffmpeg"},
       {"unknown type", good, "WMV", scratch / "out", shipped.transcoder, kToolFailed, "unknown video type"},
