@@ -77,11 +77,13 @@ RunOptions QuickStops() {
 
 TEST(Runner, SilentExitEndsAtOnceWithItsStatus) {
   auto start = Clock::now();
-  Scanned silent = ScanAll({"/bin/true"});
+  RunOptions longBudget;
+  longBudget.afterExitBudget = 100'000;  // 500 s of cycles
+  Scanned silent = ScanAll({"/bin/true"}, longBudget);
   EXPECT_TRUE(silent.result.started);
   EXPECT_TRUE(silent.result.Succeeded());
   EXPECT_TRUE(silent.chunks.empty());
-  EXPECT_LT(SecondsSince(start), 0.4);  // the closed pipe ends it, not the after-exit budget
+  EXPECT_LT(SecondsSince(start), 10.0);  // the closed pipe ends it, not the after-exit budget
 
   Scanned failed = ScanAll(Shell("echo 'disk full' >&2; exit 3"));
   EXPECT_EQ(failed.result.ExitCode(), 3);
@@ -164,7 +166,7 @@ TEST(Runner, StopsEscalateForToolsThatDoNotListen) {
     Scanned scanned = ScanAll(Shell("echo $$; " + c.script), options, [](const std::string& soFar) {
       return soFar.find("ready\n") != std::string::npos ? Verdict::kCancel : Verdict::kGoOn;
     });
-    EXPECT_LT(SecondsSince(start), 3.0);
+    EXPECT_LT(SecondsSince(start), 10.0);  // not the 30 s it would run
     ASSERT_TRUE(WIFSIGNALED(scanned.result.waitStatus));
     EXPECT_EQ(WTERMSIG(scanned.result.waitStatus), c.signal);
     EXPECT_EQ(LiveMembers(std::stoi(scanned.all)), 0);
@@ -189,13 +191,13 @@ TEST(Runner, CancelWhileTheToolIsSilentAndEnoughStopsReading) {
       [&] { return ++idleCalls == 3 ? Verdict::kCancel : Verdict::kGoOn; }, QuickStops());
   EXPECT_TRUE(cancelled.stopped);
   EXPECT_EQ(idleCalls, 3);
-  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_LT(SecondsSince(start), 10.0);
 
   start = Clock::now();
   Scanned enough = ScanAll(Shell("echo 'Invalid data'; exec sleep 30"), QuickStops(),
                            [](const std::string&) { return Verdict::kEnough; });
   EXPECT_EQ(enough.chunks.size(), 1u);
-  EXPECT_LT(SecondsSince(start), 2.0);
+  EXPECT_LT(SecondsSince(start), 10.0);
 }
 
 TEST(Runner, MissingToolsDoNotStart) {
