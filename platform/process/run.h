@@ -35,7 +35,7 @@ struct RunOptions {
   // still on its way (from what it started); also the cycle where the kernel has no pidfd.
   std::chrono::milliseconds pollInterval{5};
   int afterExitBudget = 100;
-  std::chrono::milliseconds idleInterval{100};
+  std::chrono::milliseconds idleInterval{200};
   std::chrono::milliseconds softGrace{5000};
   std::chrono::milliseconds killGrace{2000};
 };
