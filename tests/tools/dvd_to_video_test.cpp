@@ -187,6 +187,17 @@ TEST(DvdToVideo, ImagesNeedAnAbsoluteWorkFolderAndAnImage) {
   }
   EXPECT_FALSE(fs::exists("relative work"));
   EXPECT_EQ(testing::FolderNames(scratch / "work"), std::vector<std::string>{});
+
+  // A cancel while the image is extracted removes what was extracted.
+  Reports reports;
+  reports.cancelAt = 0;
+  ConversionOutcome outcome;
+  EXPECT_EQ(ConvertDvdImage(Job("MP4", scratch / "out", &reports), testing::TheSmallDvd().image, scratch / "work",
+                            &outcome), -1);
+  EXPECT_EQ(outcome.status, kCancelled);
+  EXPECT_EQ(reports.stages, std::vector<ConversionStage>{ConversionStage::kExtracting});
+  EXPECT_EQ(testing::FolderNames(scratch / "work"), std::vector<std::string>{});
+  EXPECT_EQ(testing::FolderNames(scratch / "out"), std::vector<std::string>{});
 }
 
 TEST(DvdToVideo, OutputNamesAndTitleObjects) {
