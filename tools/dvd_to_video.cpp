@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,25 @@ bool Exists(const std::string& path) {
 std::string WithSlash(const std::string& folder) { return folder.empty() || folder.back() == '/' ? folder : folder + "/"; }
 
 std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// dvdFolder + "VIDEO_TS", or the folder of that name in any letter case: a disc mounted with
+// plain ISO 9660 names shows "video_ts".
+std::string VideoTsFolder(const std::string& dvdFolder) {
+  std::string exact = WithSlash(dvdFolder) + "VIDEO_TS";
+  if (IsFolder(exact)) return exact;
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(dvdFolder.c_str()), ::closedir);
+  while (const dirent* found = folder ? ::readdir(folder.get()) : nullptr) {
+    std::string candidate = WithSlash(dvdFolder) + found->d_name;
+    if (EqualsIgnoringCase(found->d_name, "VIDEO_TS") && IsFolder(candidate)) return candidate;
+  }
+  return exact;
+}
 
 // The finished video's name and the name it is written under until it is complete. The
 // temporary name keeps the extension, which chooses the container.
@@ -185,7 +205,7 @@ int32_t ConvertDvdFolder(const DvdConversion& job, const std::string& dvdFolder,
   if (!IsUsableJobPath(job.outputFolder) || !IsFolder(job.outputFolder))
     return Fail(outcome, kToolFailed, "the output folder is not an existing absolute folder: " + job.outputFolder);
 
-  std::string videoTs = WithSlash(dvdFolder) + "VIDEO_TS";
+  std::string videoTs = VideoTsFolder(dvdFolder);
   std::vector<std::string> vobs;
   if (!FindTitleVobs(videoTs, &vobs) || vobs.empty())
     return Fail(outcome, kToolStartFailed, "no title video (VTS_*.VOB) in " + videoTs);

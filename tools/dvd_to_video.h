@@ -41,7 +41,7 @@ bool FindTitleVobs(const std::string& videoTsFolder, std::vector<std::string>* v
 // "YYYYMMDDhhmmss" + the millisecond with at least two digits + "." + videoFormat.
 std::string OutputFileName(const std::tm& localTime, int millisecond, const std::string& videoFormat);
 
-// Converts the DVD below `dvdFolder`. The video is written under a temporary name in the
+// Converts the DVD below `dvdFolder` (its VIDEO_TS folder in any letter case). The video is written under a temporary name in the
 // output folder and takes its own name only when complete; a failed or cancelled conversion
 // leaves nothing behind. Returns outcome->status.
 int32_t ConvertDvdFolder(const DvdConversion& job, const std::string& dvdFolder, ConversionOutcome* outcome);

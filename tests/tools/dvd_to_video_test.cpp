@@ -96,6 +96,18 @@ TEST(DvdToVideo, TitleObjectsAreJoinedInNameOrder) {
   EXPECT_TRUE(std::any_of(reports.percents.begin(), reports.percents.end(), [](int32_t p) { return p > 0 && p < 100; }));
 }
 
+TEST(DvdToVideo, FolderWithLowerCaseNamesAsPlainIso9660ShowsThem) {
+  testing::ScratchFolder scratch;
+  std::string dvd = scratch / "lower";
+  fs::create_directories(dvd + "/video_ts");
+  fs::copy_file(testing::TheSmallDvd().folder + "/VIDEO_TS/VTS_01_1.VOB", dvd + "/video_ts/vts_01_1.vob");
+  fs::create_directories(scratch / "out");
+  Reports reports;
+  ConversionOutcome outcome;
+  ASSERT_EQ(ConvertDvdFolder(Job("MP4", scratch / "out", &reports), dvd, &outcome), 0) << outcome.error;
+  EXPECT_NEAR(testing::ProbeWithFfprobe(outcome.outputPath).seconds, testing::SmallDvd::kSeconds, 1.0);
+}
+
 TEST(DvdToVideo, CancelHalfWayLeavesNoVideo) {
   testing::ScratchFolder scratch;
   std::string dvd = TwoPartDvd(scratch);
