@@ -1,6 +1,8 @@
 # `make run` and `make test` work on a fresh Debian 12 machine: they install what is missing first.
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Developers build with warnings as errors; a plain cmake build does not.
+WERROR ?= -DZIDUVO_WERROR=ON
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test clean
@@ -11,7 +13,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(WERROR)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build

@@ -1,17 +1,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "cli/command.h"
+#include "cli/progress.h"
 #include "disc/data_writer.h"
 #include "disc/disc_project.h"
 #include "disc/recorders.h"
@@ -23,9 +22,7 @@ namespace {
 constexpr const char* kUsage =
     "--recorder INDEX|ID [--type joliet|iso9660|udf] [--volume LABEL] [--no-close] [--no-eject] FILE...";
 
-std::atomic<bool> interrupted{false};
-
-void OnInterrupt(int) { interrupted = true; }
+constexpr std::string_view kCommand = "burn";
 
 struct BurnArgs {
   std::string recorder;
@@ -35,11 +32,6 @@ struct BurnArgs {
   bool eject = true;
   std::vector<std::string> files;
 };
-
-int UsageError(const std::string& why) {
-  std::fprintf(stderr, "ziduvo-cli burn: %s\nusage: ziduvo-cli burn %s\n", why.c_str(), kUsage);
-  return 2;
-}
 
 bool Refuse(std::string* why, std::string text) {
   *why = std::move(text);
@@ -104,68 +96,29 @@ bool ResolveRecorder(const std::string& wanted, std::string* uniqueId, std::stri
   return false;
 }
 
-std::string Clock(int32_t seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-  return text;
-}
-
-// The write steps as a one-line bar on a terminal; nothing otherwise.
-class ProgressBar {
+// Feeds the write steps to the command's progress bar.
+class BurnProgress {
  public:
-  explicit ProgressBar(bool shown) : shown_(shown) {}
-
-  intptr_t Update(int32_t action, const disc::WriteProgress& p) {
-    if (interrupted) return 0;
-    if (!shown_) return 1;
-    if (action == 0) start_ = std::chrono::steady_clock::now();
-    if (action == 4 && p.sectorCount > 0) {
+  intptr_t Update(mastering::WriteAction action, const disc::WriteProgress& p) {
+    if (CommandProgress::CancelRequested()) return 0;
+    if (action == mastering::WriteAction::kValidatingMedia) start_ = std::chrono::steady_clock::now();
+    if (action == mastering::WriteAction::kWritingData && p.sectorCount > 0) {
       int64_t done = std::max<int64_t>(0, int64_t{p.lastWrittenLba} - p.startLba + 1);
       int percent = static_cast<int>(done * 100 / p.sectorCount);
       double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-      double speed = seconds > 0 ? done * 2048.0 / seconds / 1e6 : 0.0;
-      Draw(percent, speed, p.remainingTime);
-    } else if (action == 6) {
-      Draw(100, 0.0, 0);
-      std::fputc('\n', stderr);
+      double speed = seconds > 0 ? double(done) * 2048.0 / seconds : 0.0;
+      bar_.Show(percent, p.remainingTime, speed);
+    } else if (action == mastering::WriteAction::kCompleted) {
+      bar_.Show(100, 0);
     }
     return 1;
   }
+  void EndLine() { bar_.EndLine(); }
 
  private:
-  void Draw(int percent, double megabytesPerSecond, int32_t secondsLeft) {
-    constexpr int kWidth = 30;
-    std::string bar(static_cast<size_t>(percent * kWidth / 100), '#');
-    bar.resize(kWidth, '-');
-    std::fprintf(stderr, "\r[%s] %3d%%  %6.1f MB/s  %s left ", bar.c_str(), percent, megabytesPerSecond,
-                 Clock(secondsLeft).c_str());
-    std::fflush(stderr);
-  }
-
-  bool shown_;
+  CommandProgress bar_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
-
-std::string ResultText(HRESULT result) {
-  struct Meaning {
-    HRESULT code;
-    const char* text;
-  };
-  static constexpr Meaning kMeanings[] = {
-      {mastering::kMediaNotBlank, "the disc is not blank"},
-      {mastering::kMediaNotSupported, "the recorder cannot write the disc in the drive"},
-      {mastering::kRequestCancelled, "cancelled"},
-      {mastering::kStreamTooLarge, "the files do not fit on the disc"},
-      {mastering::kRecorderLocked, "the recorder is in use by another program"},
-      {kToolStartFailed, "the recorder or its writer could not be set up"},
-      {kImageUnavailable, "the disc image could not be made"},
-  };
-  for (const Meaning& m : kMeanings)
-    if (m.code == result) return m.text;
-  char text[64];
-  std::snprintf(text, sizeof text, "the burn failed (0x%08x)", static_cast<uint32_t>(result));
-  return text;
-}
 
 // Checks the files up front, so that a typo costs nothing.
 bool AddFiles(const std::vector<std::string>& files, disc::DiscProject* project, std::string* why) {
@@ -200,44 +153,33 @@ std::string DefaultVolumeLabel() {
 int Burn(const std::vector<std::string>& args) {
   BurnArgs burn;
   std::string why;
-  if (!ParseArgs(args, &burn, &why)) return UsageError(why);
+  if (!ParseArgs(args, &burn, &why)) return UsageError(kCommand, why, kUsage);
   if (burn.volume.empty()) burn.volume = DefaultVolumeLabel();
 
   std::string id;
   std::string name;
-  if (!ResolveRecorder(burn.recorder, &id, &name)) {
-    std::fprintf(stderr, "ziduvo-cli burn: no recorder %s; see ziduvo-cli recorders\n", burn.recorder.c_str());
-    return 1;
-  }
+  if (!ResolveRecorder(burn.recorder, &id, &name))
+    return Fail(kCommand, "no recorder " + burn.recorder + "; see ziduvo-cli recorders");
   disc::DiscProject project;
   project.kind = disc::kDataProject;
-  if (!AddFiles(burn.files, &project, &why)) {
-    std::fprintf(stderr, "ziduvo-cli burn: %s\n", why.c_str());
-    return 1;
-  }
-  if (!disc::FitsOnMedia(project, id)) {
-    std::fprintf(stderr, "ziduvo-cli burn: the files do not fit on the disc in %s\n", name.c_str());
-    return 1;
-  }
+  if (!AddFiles(burn.files, &project, &why)) return Fail(kCommand, why);
+  if (!disc::FitsOnMedia(project, id)) return Fail(kCommand, "the files do not fit on the disc in " + name);
 
-  struct sigaction action{};
-  action.sa_handler = OnInterrupt;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-
-  ProgressBar bar(isatty(STDERR_FILENO) == 1);
+  BurnProgress progress;
   std::string error;
   HRESULT result = disc::BurnProject(
       project, burn.isoType, burn.volume, id, burn.eject, burn.closeMedia, nullptr,
-      [](void*, int32_t) { return interrupted ? kCancelled : 0; },
-      [&bar](int32_t action, const disc::WriteProgress& p) { return bar.Update(action, p); }, &error);
+      [](void*, int32_t) { return CommandProgress::CancelRequested() ? kCancelled : 0; },
+      [&progress](mastering::WriteAction action, const disc::WriteProgress& p) { return progress.Update(action, p); },
+      &error);
+  progress.EndLine();
   if (result == 0) {
     std::fprintf(stderr, "ziduvo-cli burn: %zu files burned to %s\n", burn.files.size(), name.c_str());
-    return 0;
+    return kExitSuccess;
   }
-  std::fprintf(stderr, "\nziduvo-cli burn: %s\n", ResultText(result).c_str());
-  if (!error.empty() && result != mastering::kRequestCancelled) std::fprintf(stderr, "%s\n", error.c_str());
-  return result == mastering::kRequestCancelled ? 130 : 1;
+  if (result == mastering::kRequestCancelled || result == kCancelled) return Cancelled(kCommand, StatusText(result));
+  if (!error.empty()) why = StatusText(result) + "\n" + error;
+  return Fail(kCommand, error.empty() ? StatusText(result) : why);
 }
 
 CommandRegistration registration{{"burn", kUsage,

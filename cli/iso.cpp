@@ -1,8 +1,3 @@
-#include <signal.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -10,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "cli/command.h"
+#include "cli/progress.h"
 #include "disc/project_image.h"
 #include "platform/mastering/image/fsi_types.h"
 
@@ -21,10 +17,6 @@ namespace {
 constexpr const char* kUsage =
     "[--fs iso9660,joliet,udf] [--volume NAME] -o OUT.iso FOLDER | --flat [--fs ...] [--volume NAME] -o OUT.iso FILE...";
 
-std::atomic<bool> interrupted{false};
-
-void OnInterrupt(int) { interrupted = true; }
-
 struct IsoOptions {
   uint32_t fileSystems = mastering::kFsiIso9660 | mastering::kFsiJoliet;
   std::string volume = "CreateIso";
@@ -33,10 +25,7 @@ struct IsoOptions {
   std::vector<std::string> inputs;
 };
 
-int Fail(const std::string& reason) {
-  std::fprintf(stderr, "ziduvo-cli iso: %s\n", reason.c_str());
-  return 1;
-}
+constexpr std::string_view kCommand = "iso";
 
 std::optional<uint32_t> ParseFileSystems(const std::string& list) {
   uint32_t bits = 0;
@@ -86,70 +75,42 @@ std::string ParseArguments(const std::vector<std::string>& args, IsoOptions* opt
   return "";
 }
 
-// A bar with percent and time left, redrawn on stderr when the percent changes.
-class ProgressBar {
- public:
-  ProgressBar() : shown_(isatty(STDERR_FILENO) != 0), start_(std::chrono::steady_clock::now()) {}
-
-  int32_t Update(int32_t percent) {
-    if (interrupted) return kCancelled;
-    if (!shown_ || percent == last_) return 0;
-    last_ = percent;
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    long left = percent > 0 ? long(elapsed * (100 - percent) / percent) : 0;
-    char bar[31];
-    int filled = percent * 30 / 100;
-    for (int i = 0; i < 30; ++i) bar[i] = i < filled ? '#' : '-';
-    bar[30] = 0;
-    std::fprintf(stderr, "\r[%s] %3d%%  %ld:%02ld left ", bar, percent, left / 60, left % 60);
-    if (percent == 100) std::fprintf(stderr, "\n");
-    return 0;
-  }
-
- private:
-  bool shown_;
-  int32_t last_ = -1;
-  std::chrono::steady_clock::time_point start_;
-};
-
 int MakeIso(const std::vector<std::string>& args) {
   IsoOptions options;
-  if (std::string error = ParseArguments(args, &options); !error.empty()) {
-    return Fail(error + "\nusage: ziduvo-cli iso " + kUsage);
-  }
-  disc::ImageRequest request{options.fileSystems, options.volume, 12};
+  if (std::string error = ParseArguments(args, &options); !error.empty())
+    return UsageError(kCommand, error, kUsage);
+  disc::ImageRequest request{options.fileSystems, options.volume, mastering::MediaType::kDisk};
   std::unique_ptr<mastering::ImageStream> image;
   std::string failedPath;
   HRESULT built = options.flat ? disc::BuildFlatImage(options.inputs, request, &image, &failedPath)
                                : disc::BuildFolderImage(options.inputs[0], false, request, &image);
   if (built != 0) {
     std::string where = options.flat ? failedPath : options.inputs[0];
-    return Fail(where + ": " + disc::DescribeFailure(built));
+    return Fail(kCommand, where + ": " + disc::DescribeFailure(built));
   }
-
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
 
   // Written under a temporary name and renamed when complete, so that an image file by the
   // output's name is always a whole one.
   std::string partial = options.output + ".part";
-  ProgressBar bar;
+  CommandProgress progress;
   std::string error;
-  int32_t copied = disc::CopyImageToFile(
-      *image, partial, [&bar](void*, int32_t percent) { return bar.Update(percent); }, nullptr, &error);
+  auto onPercent = [&progress](void*, int32_t percent) {
+    if (CommandProgress::CancelRequested()) return kCancelled;
+    progress.Show(percent);
+    return 0;
+  };
+  int32_t copied = disc::CopyImageToFile(*image, partial, onPercent, nullptr, &error);
   if (copied == 0 && std::rename(partial.c_str(), options.output.c_str()) != 0) {
     error = options.output + ": " + std::strerror(errno);
     copied = mastering::kEFail;
   }
   if (copied != 0) {
     std::remove(partial.c_str());
-    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
-    if (copied == kCancelled) return Fail("cancelled; no image written");
-    return Fail(error.empty() ? disc::DescribeFailure(copied) : error);
+    progress.EndLine();
+    if (copied == kCancelled) return Cancelled(kCommand, "cancelled; no image written");
+    return Fail(kCommand, error.empty() ? disc::DescribeFailure(copied) : error);
   }
-  return 0;
+  return kExitSuccess;
 }
 
 CommandRegistration registration{{"iso", kUsage,

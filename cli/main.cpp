@@ -2,7 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
+#include "base/settings.h"
 #include "cli/command.h"
+#include "cli/progress.h"
+#include "platform/mastering/recorder/libburn_service.h"
 
 namespace ziduvo::cli {
 
@@ -33,19 +37,28 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintHelp(stderr);
-    return 2;
+    return kExitUsage;
   }
   if (args[0] == "--help" || args[0] == "-h") {
     PrintHelp(stdout);
-    return 0;
+    return kExitSuccess;
   }
   if (args[0] == "--version") {
     std::printf("ziduvo-cli %s\n", ZIDUVO_VERSION);
-    return 0;
+    return kExitSuccess;
   }
+  // The recorders: the drives and the image recorders of the user's settings.
+  ziduvo::mastering::LibburnRecorderService recorders(ziduvo::Settings::ForUser(), ziduvo::paths::DataFolder());
+  ziduvo::mastering::InstallRecorderService(&recorders);
+  int status = kExitUsage;
+  bool known = false;
   for (const Command& c : Commands()) {
-    if (c.name == args[0]) return c.run({args.begin() + 1, args.end()});
+    if (c.name != args[0]) continue;
+    known = true;
+    status = c.run({args.begin() + 1, args.end()});
+    break;
   }
-  std::fprintf(stderr, "ziduvo-cli: unknown command '%s'; try --help\n", args[0].c_str());
-  return 2;
+  ziduvo::mastering::InstallRecorderService(nullptr);
+  if (!known) std::fprintf(stderr, "ziduvo-cli: unknown command '%s'; try --help\n", args[0].c_str());
+  return status;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/progress.h"
 #include "disc/recorders.h"
 
 namespace ziduvo::cli {
@@ -27,10 +28,7 @@ std::string CapacityText(const std::vector<disc::MediaCapacity>& capacities) {
 
 // One line per recorder, tab-separated: index, name, id, media, capacities, disc.
 int ListRecorders(const std::vector<std::string>& args) {
-  if (!args.empty()) {
-    std::fprintf(stderr, "ziduvo-cli recorders: takes no arguments\n");
-    return 2;
-  }
+  if (!args.empty()) return UsageError("recorders", "takes no arguments", "");
   std::vector<disc::RecorderEntry> recorders;
   disc::EnumerateRecorders(&recorders);
   for (const disc::RecorderEntry& r : recorders) {
@@ -43,7 +41,7 @@ int ListRecorders(const std::vector<std::string>& args) {
                 BlankText(disc::CheckMediaBlank(r.uniqueId)));
   }
   if (recorders.empty()) std::fprintf(stderr, "ziduvo-cli recorders: no recorders found\n");
-  return 0;
+  return kExitSuccess;
 }
 
 CommandRegistration registration{{

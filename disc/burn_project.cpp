@@ -10,7 +10,7 @@ HRESULT BurnProject(DiscProject& project, int32_t isoType, const std::string& vo
   BurnTarget target{uniqueId, eject, closeMedia, std::move(window)};
   return BurnImage(
       target,
-      [&](int32_t mediaType, std::unique_ptr<mastering::ImageStream>* image) {
+      [&](mastering::MediaType mediaType, std::unique_ptr<mastering::ImageStream>* image) {
         return BuildDiscImage(project, isoType, volumeLabel, mediaType, image);
       },
       error);

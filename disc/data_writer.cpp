@@ -19,7 +19,7 @@ HRESULT BurnImage(const BurnTarget& target, const ImageBuilder& build, std::stri
     *error = writer.lastError();
     return kToolStartFailed;
   }
-  int32_t media_type = 0;
+  mastering::MediaType media_type = mastering::MediaType::kUnknown;
   writer.CurrentPhysicalMediaType(&media_type);
 
   std::unique_ptr<mastering::ImageStream> image;

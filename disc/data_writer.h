@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "disc/disc_format_data.h"
 #include "disc/disc_project.h"
 #include "disc/disc_recorder.h"
@@ -25,7 +25,7 @@ struct BurnTarget {
 // Builds the image for the disc in the drive (its physical media type given); 0 and the
 // stream, or the builder's failure.
 using ImageBuilder =
-    std::function<HRESULT(int32_t mediaType, std::unique_ptr<mastering::ImageStream>* image)>;
+    std::function<HRESULT(mastering::MediaType mediaType, std::unique_ptr<mastering::ImageStream>* image)>;
 
 // Opens the recorder, takes it exclusively, sets up its writer, builds the image, writes it
 // with the window hearing each step, ejects after success and lets the recorder go on every

@@ -26,7 +26,7 @@ bool CDiscFormatData::Initialize(DiscRecorder* recorder, std::string_view client
     return false;
   }
   if (!IsValidClientName(clientName)) {
-    last_result_ = HresultFromBits(0xC0AA0408);  // client name not valid
+    last_result_ = kClientNameInvalid;
     last_error_ = WithCode("Data writer: client name refused - Error:", last_result_);
     return false;
   }
@@ -36,8 +36,8 @@ bool CDiscFormatData::Initialize(DiscRecorder* recorder, std::string_view client
   return true;
 }
 
-HRESULT CDiscFormatData::CurrentPhysicalMediaType(int32_t* type) {
-  *type = 0;
+HRESULT CDiscFormatData::CurrentPhysicalMediaType(mastering::MediaType* type) {
+  *type = mastering::MediaType::kUnknown;
   if (recorder_ == nullptr) return last_result_ = mastering::kRecorderFailure;
   last_result_ = recorder_->CurrentMediaType(type);
   return last_result_;

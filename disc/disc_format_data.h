@@ -19,8 +19,8 @@ class CDiscFormatData {
   // the last-error text says why.
   bool Initialize(DiscRecorder* recorder, std::string_view clientName);
 
-  const std::vector<int32_t>& SupportedMediaTypes() const { return supported_media_; }
-  HRESULT CurrentPhysicalMediaType(int32_t* type);
+  const std::vector<mastering::MediaType>& SupportedMediaTypes() const { return supported_media_; }
+  HRESULT CurrentPhysicalMediaType(mastering::MediaType* type);
   HRESULT TotalSectorsOnMedia(uint32_t* sectors);
   void SetForceMediaToBeClosed(bool close) { close_media_ = close; }
 
@@ -37,7 +37,7 @@ class CDiscFormatData {
   void SetEventSink(CDiscFormatDataEvent* sink) { sink_ = sink; }
 
   mastering::Recorder* recorder_ = nullptr;
-  std::vector<int32_t> supported_media_;
+  std::vector<mastering::MediaType> supported_media_;
   bool close_media_ = true;
   CDiscFormatDataEvent* sink_ = nullptr;
   HRESULT last_result_ = 0;

@@ -9,7 +9,7 @@
 #include "disc/project_image.h"
 #include "platform/mastering/image/file_system_image.h"
 #include "platform/mastering/image/fsi_types.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 
 namespace ziduvo::disc {
 
@@ -72,13 +72,13 @@ uint64_t FolderSize(const std::string& folder, DiscProject& project) {
   return total;
 }
 
-HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::string& volumeName, int32_t mediaType,
+HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::string& volumeName, mastering::MediaType mediaType,
                        std::unique_ptr<mastering::ImageStream>* image) {
   image->reset();
   const uint32_t fileSystems = FileSystemsForIsoType(isoType);
   mastering::FileSystemImage fsi;
   fsi.SetFileSystemsToCreate(fileSystems);
-  fsi.ChooseImageDefaultsForMediaType(mastering::media::kDisk);
+  fsi.ChooseImageDefaultsForMediaType(mastering::MediaType::kDisk);
   fsi.SetFileSystemsToCreate(fileSystems);
   fsi.SetVolumeName(volumeName);
   fsi.ChooseImageDefaultsForMediaType(mediaType);
@@ -111,10 +111,10 @@ int32_t CreateIsoFile(void* progressContext, const std::string& sourceFolder, in
   const uint32_t fileSystems = FileSystemsForIsoType(isoType);
   mastering::FileSystemImage fsi;
   fsi.SetFileSystemsToCreate(fileSystems);
-  fsi.ChooseImageDefaultsForMediaType(mastering::media::kDisk);
+  fsi.ChooseImageDefaultsForMediaType(mastering::MediaType::kDisk);
   fsi.SetFileSystemsToCreate(fileSystems);
   fsi.SetVolumeName("CreateIso");
-  fsi.ChooseImageDefaultsForMediaType(mastering::media::kDisk);
+  fsi.ChooseImageDefaultsForMediaType(mastering::MediaType::kDisk);
   if (HRESULT failure = fsi.Root().AddTree(sourceFolder, false); failure != 0) return failure;
   std::unique_ptr<mastering::FileSystemImageResult> result;
   if (HRESULT failure = fsi.CreateResultImage(&result); failure != 0) return failure;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "disc/recorders.h"
 #include "platform/mastering/image_stream.h"
 
@@ -68,13 +68,13 @@ uint64_t FolderSize(const std::string& folder, DiscProject& project);
 
 // The image stream to burn. A data project puts its items flat in the root under their file
 // names; a video project adds each authored folder (isFolder = 1) as a folder of the root.
-// `mediaType` is the physical media type of the disc in the drive (media::kDvdPlusR, ...):
+// `mediaType` is the physical media type of the disc in the drive (MediaType::kDvdPlusR, ...):
 // DVD and Blu-ray types add UDF, and the image must fit the media's nominal size. Returns 0
 // with `*image` set, the HRESULT of the first item that could not be added (unreadable file,
 // a name already in the root, a folder item) after still adding the others, or the failure of
 // laying out the image; `*image` stays empty on failure.
 HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::string& volumeName,
-                       int32_t mediaType, std::unique_ptr<mastering::ImageStream>* image);
+                       mastering::MediaType mediaType, std::unique_ptr<mastering::ImageStream>* image);
 
 // Images the contents of `sourceFolder` (the folder itself not included) with the volume name
 // "CreateIso" into `outputPath`, in 65,536-byte steps with one progress call per step. 0, an

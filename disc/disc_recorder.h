@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/mastering/recorder/recorder.h"
 
 // One recorder opened by its unique id for the length of one disc operation, with the outcome

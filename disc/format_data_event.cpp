@@ -21,7 +21,7 @@ bool CDiscFormatDataEvent::AttachToWriter(CDiscFormatData* writer) {
 void CDiscFormatDataEvent::Update(CDiscFormatData& writer, const mastering::WriteStatus& status) {
   if (!window_) return;
   WriteProgress progress = MakeWriteProgress(status);
-  if (window_(static_cast<int32_t>(status.action), progress) == 0) writer.CancelWrite();
+  if (window_(status.action, progress) == 0) writer.CancelWrite();
 }
 
 }  // namespace ziduvo::disc

@@ -57,28 +57,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-std::string DescribeFailure(HRESULT result) {
-  switch (static_cast<uint32_t>(result)) {
-    case 0x80070002: return "file not found";
-    case 0x80070003: return "folder not found";
-    case 0x80070005: return "access denied (or not a regular file)";
-    case 0x80070004: return "too many open files";
-    case 0x8007000E: return "out of memory";
-    case 0x8007001E: return "read error";
-    case 0x800700CE: return "name too long";
-    case 0xC0AAB101: return "invalid parameter";
-    case 0xC0AAB103: return "no file system chosen";
-    case 0xC0AAB109: return "not a folder";
-    case 0xC0AAB111: return "invalid name";
-    case 0xC0AAB112: return "a name occurs twice in one folder";
-    case 0xC0AAB121: return "the image is too big for the media or for UDF";
-    default: {
-      char text[32];
-      std::snprintf(text, sizeof text, "failure 0x%08X", static_cast<uint32_t>(result));
-      return text;
-    }
-  }
-}
+std::string DescribeFailure(HRESULT result) { return StatusText(result); }
 
 HRESULT BuildFlatImage(const std::vector<std::string>& files, const ImageRequest& request,
                        std::unique_ptr<mastering::ImageStream>* image, std::string* failedPath) {

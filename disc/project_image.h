@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "disc/disc_project.h"
 #include "platform/mastering/image_stream.h"
 
@@ -15,7 +15,7 @@ namespace ziduvo::disc {
 struct ImageRequest {
   uint32_t fileSystems = 0;  // FsiFileSystems bits
   std::string volumeName;
-  int32_t mediaType = 12;    // media::kDisk: no size limit, no file systems added
+  mastering::MediaType mediaType = mastering::MediaType::kDisk;  // no size limit, no file systems added
 };
 
 // Files flat in the root under their file names. Every file is tried; the first failure is

@@ -7,42 +7,12 @@
 #include "disc/disc_format_data.h"
 #include "disc/disc_project.h"
 #include "disc/disc_recorder.h"
-#include "tools/deploy_transcoder.h"
 
 namespace ziduvo::disc {
 
 namespace {
 
 constexpr uint64_t kLogicalBlockBytes = 2048;
-
-struct MediaName {
-  std::string_view name;
-  bool MediaClasses::*flag;
-};
-
-// By media type value 0..19; 0 and 12 set no class.
-constexpr std::array<MediaName, 20> kMediaNames{{
-    {"Unknown Media Type", nullptr},
-    {"CD-ROM or CD-R/RW media", &MediaClasses::cd},
-    {"CD-R", &MediaClasses::cd},
-    {"CD-RW", &MediaClasses::cd},
-    {"DVD ROM", &MediaClasses::dvd},
-    {"DVD-RAM", &MediaClasses::dvd},
-    {"DVD+R", &MediaClasses::dvd},
-    {"DVD+RW", &MediaClasses::dvd},
-    {"DVD+R Dual Layer", &MediaClasses::dvdDualLayer},
-    {"DVD-R", &MediaClasses::dvd},
-    {"DVD-RW", &MediaClasses::dvd},
-    {"DVD-R Dual Layer", &MediaClasses::dvdDualLayer},
-    {"random-access writes", nullptr},
-    {"DVD+RW DL", &MediaClasses::dvdDualLayer},
-    {"HD DVD-ROM", &MediaClasses::hdDvd},
-    {"HD DVD-R", &MediaClasses::hdDvd},
-    {"HD DVD-RAM", &MediaClasses::hdDvd},
-    {"Blu-ray DVD (BD-ROM)", &MediaClasses::bluRay},
-    {"Blu-ray media", &MediaClasses::bluRay},
-    {"Blu-ray Rewritable media", &MediaClasses::bluRay},
-}};
 
 std::string JoinVolumePaths(const DiscRecorder& recorder) {
   std::string joined;
@@ -57,7 +27,6 @@ std::string JoinVolumePaths(const DiscRecorder& recorder) {
 
 void EnumerateRecorders(std::vector<RecorderEntry>* recorders) {
   recorders->clear();
-  tools::DeployTranscoder();
   std::vector<std::string> ids = mastering::CurrentRecorderService().RecorderIds();
   for (size_t i = 0; i < ids.size(); ++i) {
     if (ids[i].empty()) continue;
@@ -69,11 +38,17 @@ void EnumerateRecorders(std::vector<RecorderEntry>* recorders) {
   }
 }
 
-std::string GetMediaTypeName(int32_t mediaType, MediaClasses* classes) {
-  if (mediaType < 0 || mediaType >= static_cast<int32_t>(kMediaNames.size())) mediaType = 0;
-  const MediaName& entry = kMediaNames[static_cast<size_t>(mediaType)];
-  if (entry.flag != nullptr) classes->*entry.flag = true;
-  return std::string(entry.name);
+std::string GetMediaTypeName(mastering::MediaType mediaType, MediaClasses* classes) {
+  using mastering::MediaClass;
+  switch (mastering::media::ClassOf(mediaType)) {
+    case MediaClass::kCd: classes->cd = true; break;
+    case MediaClass::kDvd: classes->dvd = true; break;
+    case MediaClass::kDvdDualLayer: classes->dvdDualLayer = true; break;
+    case MediaClass::kHdDvd: classes->hdDvd = true; break;
+    case MediaClass::kBluRay: classes->bluRay = true; break;
+    case MediaClass::kNone: break;
+  }
+  return std::string(mastering::media::DisplayName(mediaType));
 }
 
 int QuerySupportedMedia(const std::string& uniqueId, MediaClasses* classes,
@@ -85,7 +60,7 @@ int QuerySupportedMedia(const std::string& uniqueId, MediaClasses* classes,
   if (!recorder.Initialize(uniqueId)) return kToolStartFailed;
   CDiscFormatData writer;
   if (!writer.Initialize(&recorder, kClientName)) return kToolStartFailed;
-  for (int32_t type : writer.SupportedMediaTypes()) {
+  for (mastering::MediaType type : writer.SupportedMediaTypes()) {
     if (!names.empty()) names += ", ";
     names += GetMediaTypeName(type, classes);
   }
@@ -97,7 +72,7 @@ int QuerySupportedMedia(const std::string& uniqueId, MediaClasses* classes,
   return 0;
 }
 
-std::string GetMediaTypeName(int32_t mediaType, DiscProject& project) {
+std::string GetMediaTypeName(mastering::MediaType mediaType, DiscProject& project) {
   return GetMediaTypeName(mediaType, &project.mediaClasses);
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
+#include "platform/mastering/media_types.h"
 
 // Recorder discovery and media identification. Nothing is kept between calls: each operation
 // opens what it needs and lets it go.
@@ -38,7 +39,7 @@ struct MediaClasses {
   bool bluRay = false;
 };
 
-// Lists the recorders (deploying the transcoder first). Positions whose id cannot be read,
+// Lists the recorders. Positions whose id cannot be read,
 // recorders that cannot be opened and names containing "Virtual" are left out.
 void EnumerateRecorders(std::vector<RecorderEntry>* recorders);
 
@@ -52,8 +53,8 @@ int QuerySupportedMedia(const std::string& uniqueId, DiscProject& project,
                         std::vector<MediaCapacity>* capacities);
 
 // The name of a physical media type; sets its class in `*classes`.
-std::string GetMediaTypeName(int32_t mediaType, MediaClasses* classes);
-std::string GetMediaTypeName(int32_t mediaType, DiscProject& project);
+std::string GetMediaTypeName(mastering::MediaType mediaType, MediaClasses* classes);
+std::string GetMediaTypeName(mastering::MediaType mediaType, DiscProject& project);
 
 // Total bytes of the disc in the drive; 0 when it cannot be read.
 uint64_t GetMediaCapacityBytes(const std::string& uniqueId);

@@ -28,7 +28,7 @@ struct WriteProgress {
 
 // The notification window as the writer sees it: delivers the message and returns the
 // window's answer. The burn window backs it with SendMessage(WM_DISC_WRITE_PROGRESS).
-using NotificationWindow = std::function<intptr_t(int32_t action, const WriteProgress& progress)>;
+using NotificationWindow = std::function<intptr_t(mastering::WriteAction action, const WriteProgress& progress)>;
 
 // The record a notification carries for a write step.
 WriteProgress MakeWriteProgress(const mastering::WriteStatus& status);

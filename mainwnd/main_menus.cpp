@@ -1,6 +1,6 @@
 #include "mainwnd/main_menus.h"
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "mainwnd/main_wnd.h"
 #include "platform/shell/shell_open.h"
 #include "platform/winsys/ui_thread.h"

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "app/format.h"
-#include "app/paths.h"
+#include "base/format.h"
+#include "base/paths.h"
+#include "disc/recorders.h"
 #include "mainwnd/ad_panel.h"
 #include "mainwnd/main_menus.h"
 #include "platform/shell/shell_open.h"
@@ -100,8 +101,9 @@ struct CMainWnd::Controls {
   ui::Control* btnAdUrl = nullptr;
 };
 
-CMainWnd::CMainWnd(Catalogue& catalogue)
+CMainWnd::CMainWnd(Catalogue& catalogue, CReportWriter* reports)
     : catalogue_(catalogue),
+      reports_(reports),
       controls_(std::make_unique<Controls>()),
       project_(std::make_unique<disc::DiscProject>()),
       socialLinks_(DefaultSocialLinks()) {
@@ -241,20 +243,20 @@ void CMainWnd::OnWindowInit() {
 
 // Steps 1 and 2 of the initialisation, and all a language change repeats with the composed texts.
 void CMainWnd::ApplyTexts() {
-  messages_ = &catalogue_.section("Messages");
+  textsApplied_ = true;
   ApplyMainSection("MainWnd");
 }
 
 void CMainWnd::ApplyComposedTexts() {
   for (const ComposedText& entry : kComposedTexts)
-    if (ui::Control* control = FindControl(entry.control)) control->SetText(Catalogue::text(*messages_, entry.key));
+    if (ui::Control* control = FindControl(entry.control)) control->SetText(Catalogue::text(Messages(), entry.key));
 }
 
 void CMainWnd::SetUpLogo() {
   ui::Control* logo = controls_->logo;
   if (!logo) return;
   logo->SetBkImage("file='logo-head.png' dest='0,4,72,76'");
-  logo->SetText(Catalogue::text(*messages_, "MSG0002"));
+  logo->SetText(Catalogue::text(Messages(), "MSG0002"));
 }
 
 void CMainWnd::FillVideoTypes() {
@@ -299,22 +301,22 @@ void CMainWnd::EnterMode(MainMode mode) {
 
 // The CD creator measures against a 700 MiB CD; the DVD burner against the chosen media type.
 uint64_t CMainWnd::CapacityMaximum() const {
-  if (mode_ == MainMode::kCdCreator) return kCdMaxBytes;
+  if (mode_ == MainMode::kCdCreator) return disc::kCdCapacityBytes;
   if (mode_ != MainMode::kDvdZiduvo || !controls_->comboMediaType) return 0;
   int selected = controls_->comboMediaType->CurSel();
   return selected >= 0 && static_cast<size_t>(selected) < mediaCapacities_.size() ? mediaCapacities_[selected] : 0;
 }
 
 void CMainWnd::RefreshCapacityMeter() {
-  if (!messages_) return;  // before the first texts are fetched there is nothing to word it with
+  if (!textsApplied_) return;  // before the first texts are fetched there is nothing to word it with
   const uint64_t maximum = CapacityMaximum();
   const auto total = static_cast<int64_t>(totalBytes_);
   const auto max = static_cast<int64_t>(maximum);
   const int percent = max == 0 ? 0 : static_cast<int>(static_cast<double>(total) / static_cast<double>(max) * 100.0);
   if (ui::Control* label = FindControl("LblCurCapacity"))
-    label->SetText(Catalogue::text(*messages_, "TotalSize") + " " + FormatSize(total));
+    label->SetText(Catalogue::text(Messages(), "TotalSize") + " " + FormatSize(total));
   if (ui::Control* label = FindControl("LblMaxCapacity"))
-    label->SetText(Catalogue::text(*messages_, "MaxSize") + " " + FormatSize(max));
+    label->SetText(Catalogue::text(Messages(), "MaxSize") + " " + FormatSize(max));
   if (controls_->isoCapacity) controls_->isoCapacity->SetValue(percent);
 }
 

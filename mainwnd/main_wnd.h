@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
+#include "base/catalogue.h"
 #include "disc/disc_project.h"
 #include "mainwnd/main_messages.h"
+#include "reports/report_writer.h"
 #include "ui/window_impl_base.h"
 
 namespace ziduvo::winsys {
@@ -31,11 +32,11 @@ class CMainWnd : public ui::WindowImplBase {
   static constexpr const char* kTitle = "Tarnwell MP3 CD Ziduvo";
   // Pages of "TabPage", in the order the skin includes them.
   static constexpr int kPageWelcome = 0, kPageByteBackup = 1, kPageExtractor = 2, kPageCreator = 3, kPageReport = 4;
-  static constexpr uint64_t kCdMaxBytes = 734003200;  // 700 MiB
   static constexpr unsigned kDeviceRefreshDelayMs = 5000;
 
-  // Texts come from `catalogue` (tests hand in one over a private config.ini).
-  explicit CMainWnd(Catalogue& catalogue = Catalogue::Instance());
+  // Texts come from `catalogue` (tests hand in one over a private config.ini); reports, once
+  // pages write them, go to `reports` (may be null when no page writes one).
+  explicit CMainWnd(Catalogue& catalogue = Catalogue::Instance(), CReportWriter* reports = nullptr);
   ~CMainWnd() override;
 
   // The window of this process, or null before it is created and after it is gone.
@@ -75,6 +76,7 @@ class CMainWnd : public ui::WindowImplBase {
   int32_t DvdTarget() const { return dvdTarget_; }
   int CurrentPage() const;
   Catalogue& Texts() { return catalogue_; }
+  CReportWriter* Reports() { return reports_; }
   disc::DiscProject& Project() { return *project_; }
   uint64_t TotalBytes() const { return totalBytes_; }
   const std::map<std::string, std::vector<std::string>>& SocialLinks() const { return socialLinks_; }
@@ -136,8 +138,12 @@ class CMainWnd : public ui::WindowImplBase {
   void OnContextMenu(ui::TNotifyUI& msg);
   void OnHelpButton();
 
+  // The "Messages" section, fetched at each use: a language switch rebuilds the sections.
+  Catalogue::Section& Messages() { return catalogue_.section("Messages"); }
+
   Catalogue& catalogue_;
-  Catalogue::Section* messages_ = nullptr;
+  CReportWriter* reports_ = nullptr;
+  bool textsApplied_ = false;
   const std::vector<std::string> videoTypes_{"MP4", "MKV", "AVI", "MOV"};
   std::unique_ptr<Controls> controls_;
   MainMode mode_ = MainMode::kNone;

@@ -11,10 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/catalogue.h"
-#include "app/message_box.h"
-#include "app/paths.h"
-#include "app/status.h"
+#include "base/message_presenter.h"
+#include "base/paths.h"
+#include "base/status.h"
 #include "platform/shell/shell_open.h"
 #include "reports/theme_digests.h"
 
@@ -78,13 +77,13 @@ void FillNext(std::string& text, size_t* from, const std::string& placeholder, c
 
 }  // namespace
 
-CReportWriter& CReportWriter::Instance() {
-  static CReportWriter writer(paths::DataFolder() + "Report/", paths::ProgramFolder());
-  return writer;
+ReportActions DefaultReportActions() {
+  return {[](const std::string& text) { PresentMessage(kMsgInformation, text, 350, 160); },
+          [](const std::string& path) { return shell::ShellOpen(path); }};
 }
 
-CReportWriter::CReportWriter(std::string folder, std::string programFolder)
-    : reportFolder(std::move(folder)), programFolder_(std::move(programFolder)) {
+CReportWriter::CReportWriter(std::string folder, std::string programFolder, ReportActions actions)
+    : reportFolder(std::move(folder)), programFolder_(std::move(programFolder)), actions_(std::move(actions)) {
   struct stat st {};
   bool exists = ::stat(reportFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   if (!exists && !paths::CreatePathLevels(reportFolder)) return;
@@ -115,8 +114,6 @@ int CReportWriter::CheckTheme() const {
 std::string CReportWriter::ComposeReport(const std::string& kind) {
   LoadTemplate("ReportTheme/" + kind);
   std::string text = templates_[kind];
-  if (programVersion.empty())
-    programVersion = Catalogue::text(Catalogue::Instance().section("MainWnd"), "Version");
   std::string objectLines;
   for (const std::string& line : objects) objectLines += line + "<br/>\n";
 
@@ -143,7 +140,7 @@ std::string CReportWriter::ComposeReport(const std::string& kind) {
 void CReportWriter::WriteReport(const std::string& kind) {
   const std::string path = reportFolder + FormatTime(LocalNow(), "%04d-%02d-%02d %02d_%02d_%02d") + ".html";
   if (CheckTheme() != 0) {
-    PresentMessage(kMsgInformation, kInvalidTheme, 350, 160);
+    if (actions_.present) actions_.present(kInvalidTheme);
     return;
   }
   const std::string text = ComposeReport(kind);
@@ -154,7 +151,7 @@ void CReportWriter::WriteReport(const std::string& kind) {
   // show a missing file.
   if (!out) return;
   reportFiles.insert(reportFiles.begin(), path);
-  shell::ShellOpen(path);
+  if (actions_.open) actions_.open(path);
 }
 
 void CReportWriter::ScanReports() {

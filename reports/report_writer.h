@@ -1,5 +1,6 @@
 #pragma once
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,14 +12,21 @@
 // Used from the user-interface thread only.
 namespace ziduvo {
 
+// How a report reaches the user: an information box for a damaged theme, and opening the
+// written page. The owner supplies them; the defaults use the installed message presenter and
+// the desktop's default application.
+struct ReportActions {
+  std::function<void(const std::string& text)> present;
+  std::function<bool(const std::string& path)> open;
+};
+ReportActions DefaultReportActions();
+
 class CReportWriter {
  public:
-  // The process-wide writer over the user's report folder; the first call creates the folder
-  // when missing and scans the existing reports.
-  static CReportWriter& Instance();
-
-  // A writer over another report folder and program folder (tests). Folders end with '/'.
-  CReportWriter(std::string reportFolder, std::string programFolder);
+  // A writer over a report folder (created when missing; existing reports are listed) and the
+  // program folder holding ReportTheme/. Folders end with '/'.
+  CReportWriter(std::string reportFolder, std::string programFolder,
+                ReportActions actions = DefaultReportActions());
 
   void LoadTemplate(const std::string& relativePath);  // "ReportTheme/<kind>"
   void SetAction(const std::string& text) { action = text; }
@@ -54,7 +62,7 @@ class CReportWriter {
   std::vector<std::string> objects;
   std::vector<std::string> reportFiles;  // newest first
   std::string reportFolder;
-  std::string programVersion;
+  std::string programVersion;  // set by the owner (the "Version" text of the catalogue)
   std::string computerName;
   std::string userName;
   std::string action;
@@ -70,6 +78,7 @@ class CReportWriter {
 
  private:
   std::string programFolder_;
+  ReportActions actions_;
   std::map<std::string, std::string> templates_;  // kind -> cached template text
 };
 

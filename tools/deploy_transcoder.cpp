@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace ziduvo::tools {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <thread>
 
-#include "app/format.h"
-#include "app/status.h"
+#include "base/format.h"
+#include "base/status.h"
 #include "platform/process/line_splitter.h"
 #include "platform/process/run.h"
 #include "tools/image_extract.h"

@@ -7,7 +7,7 @@
 
 #include "tools/job_progress.h"
 #include "tools/tool_paths.h"
-#include "tools/tool_status.h"
+#include "base/status.h"
 
 // Converting the video of a DVD (a folder holding VIDEO_TS, or an ISO image of one) into one
 // H.264 + AAC file: every title-set video object joined in name order in one transcoder run.

@@ -1,6 +1,6 @@
 #include "tools/image_extract.h"
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/process/line_splitter.h"
 #include "platform/process/run.h"
 #include "tools/job_folder.h"

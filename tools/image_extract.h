@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tools/job_progress.h"
-#include "tools/tool_status.h"
+#include "base/status.h"
 
 namespace ziduvo::tools {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace ziduvo::tools {
 

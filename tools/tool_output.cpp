@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/format.h"
+#include "base/format.h"
 
 namespace ziduvo::tools {
 

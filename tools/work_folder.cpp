@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace ziduvo::tools {
 

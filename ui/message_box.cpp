@@ -1,6 +1,5 @@
 #include "ui/message_box.h"
 
-#include "app/catalogue.h"
 #include "platform/winsys/messages.h"
 
 namespace ziduvo::ui {
@@ -35,16 +34,16 @@ void PrepareMessageBox(int kind, CMessageBox& box, WindowImplBase* owner) {
   box.SetOwner(owner);
 }
 
-void FillMessageBox(CMessageBox& box, int kind, const std::string& text) {
-  Catalogue::Section& messages = Catalogue::Instance().section("Messages");
-  if (Control* title = box.FindControl("title")) title->SetText(Catalogue::text(messages, LookOfKind(kind).titleKey));
-  if (Control* message = box.FindControl("message")) message->SetText(text);
+void FillMessageBox(CMessageBox& box, const std::string& title, const std::string& text) {
+  if (Control* control = box.FindControl("title")) control->SetText(title);
+  if (Control* control = box.FindControl("message")) control->SetText(text);
 }
 
-int ShowMessageBox(int kind, CMessageBox& box, WindowImplBase* owner, const std::string& text, int width, int height) {
+int ShowMessageBox(int kind, CMessageBox& box, WindowImplBase* owner, const std::string& text, int width, int height,
+                   const std::string& title) {
   PrepareMessageBox(kind, box, owner);
   box.Create(owner, "", width, height);
-  FillMessageBox(box, kind, text);
+  FillMessageBox(box, title, text);
   box.CenterWindow();
   return box.ShowModal();
 }

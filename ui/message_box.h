@@ -34,11 +34,13 @@ struct MessageBoxLook {
 MessageBoxLook LookOfKind(int kind);
 
 // Shows `box` (a new object for this one message) modally over `owner` (may be null) with the
-// already looked-up `text`, sized width x height; returns the result code.
-int ShowMessageBox(int kind, CMessageBox& box, WindowImplBase* owner, const std::string& text, int width, int height);
+// already looked-up `text` and `title` (the caller's text for LookOfKind(kind).titleKey), sized
+// width x height; returns the result code.
+int ShowMessageBox(int kind, CMessageBox& box, WindowImplBase* owner, const std::string& text, int width, int height,
+                   const std::string& title = {});
 
 // Prepares `box` as ShowMessageBox does, without showing it (tests, headless rendering).
 void PrepareMessageBox(int kind, CMessageBox& box, WindowImplBase* owner);
-void FillMessageBox(CMessageBox& box, int kind, const std::string& text);
+void FillMessageBox(CMessageBox& box, const std::string& title, const std::string& text);
 
 }  // namespace ziduvo::ui

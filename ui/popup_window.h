@@ -27,7 +27,7 @@ class CPopUpWnd : public WindowImplBase {
   void Delete() { delete this; }
   // Called on "windowinit"; derived windows start their work here.
   virtual void Prepare() {}
-  void ApplySection(const std::string& sectionName) { ApplyLanguageSection(sectionName); }
+  void ApplySection(const std::map<std::string, std::string>& section) { ApplyLanguageSection(section); }
 
   // "windowinit" -> Prepare, "click" -> OnClick.
   void Notify(TNotifyUI& msg) override;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/catalogue.h"
 #include "platform/winsys/plain_dialog.h"
 #include "platform/winsys/ui_thread.h"
 #include "ui/dialog_builder.h"
@@ -312,13 +311,9 @@ void WindowImplBase::ForgetControl(Control& control) {
   });
 }
 
-void WindowImplBase::ApplyLanguageSection(const std::string& sectionName) {
-  Catalogue::Instance().applySection(sectionName, [this](const std::string& name, const std::string& text) {
-    Control* control = FindControl(name);
-    if (!control) return false;
-    control->SetText(text);
-    return true;
-  });
+void WindowImplBase::ApplyLanguageSection(const std::map<std::string, std::string>& section) {
+  for (const auto& [name, text] : section)
+    if (Control* control = FindControl(name)) control->SetText(text);
 }
 
 std::shared_ptr<const Image> WindowImplBase::LoadImage(std::string_view file, std::optional<Color> mask) const {

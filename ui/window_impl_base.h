@@ -122,8 +122,9 @@ class WindowImplBase : public INotifyUI,
   void SetFocus(Control* control);
   // Drops every reference to a control that leaves the tree.
   void ForgetControl(Control& control);
-  // Sets the text of every control named by a key of the catalogue section.
-  void ApplyLanguageSection(const std::string& sectionName);
+  // Sets the text of every control named by a key of `section` (a catalogue section the
+  // window's owner hands in: control name -> text).
+  void ApplyLanguageSection(const std::map<std::string, std::string>& section);
 
   // --- Resources and painting. ---
   const SkinResources& Resources() const { return resources_; }

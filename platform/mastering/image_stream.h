@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/status.h"
+#include "base/status.h"
 
 // A read-only, sequential stream of a disc image whose total size is known before the first
 // read. The image builder produces one; recorders and the ISO-file writer consume it.

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "platform/shell/shell_open.h"
 #include "reports/report_writer.h"
 #include "reports/theme_digests.h"
-#include "test_files.h"
+#include "tests/support/scratch_folder.h"
+
+using namespace ziduvo::testing;
 
 namespace fs = std::filesystem;
 using ziduvo::CReportWriter;

@@ -40,20 +40,22 @@ TEST(CliIso, FailuresGiveOneLineAndNoImage) {
   ScratchFolder scratch;
   WriteFile(scratch / "a/same.mp3", "1");
   WriteFile(scratch / "b/same.mp3", "2");
+  // Exit codes: 1 for a failure, 2 for arguments that make no image.
   struct Case {
     std::string arguments;
     std::string reason;
+    int status;
   } cases[] = {
       {"--flat -o OUT " + Quote(scratch / "a/same.mp3") + " " + Quote(scratch / "b/same.mp3"),
-       "b/same.mp3: a name occurs twice in one folder"},
-      {"-o OUT " + Quote(scratch / "missing"), "missing: file not found"},
-      {"--fs ntfs -o OUT " + Quote(scratch / "a"), "--fs takes"},
-      {Quote(scratch / "a"), "-o OUT.iso is required"},
+       "b/same.mp3: a name occurs twice in one folder", 1},
+      {"-o OUT " + Quote(scratch / "missing"), "missing: file not found", 1},
+      {"--fs ntfs -o OUT " + Quote(scratch / "a"), "--fs takes", 2},
+      {Quote(scratch / "a"), "-o OUT.iso is required", 2},
   };
   for (const Case& c : cases) {
     std::string arguments = std::regex_replace(c.arguments, std::regex("OUT"), Quote(scratch / "out.iso"));
     std::string output;
-    EXPECT_NE(RunCommand(kCli + " iso " + arguments, &output), 0);
+    EXPECT_EQ(RunCommand(kCli + " iso " + arguments, &output), c.status) << c.arguments;
     EXPECT_NE(output.find(c.reason), std::string::npos) << output;
     EXPECT_EQ(output.rfind("ziduvo-cli iso: ", 0), 0u) << output;
     EXPECT_FALSE(std::filesystem::exists(scratch / "out.iso"));
@@ -67,7 +69,7 @@ TEST(CliIso, InterruptCancelsAndLeavesNoImage) {
   std::string output;
   int status = RunCommand(kCli + " iso -o " + Quote(scratch / "out.iso") + " " + Quote(scratch / "src") +
                               " & sleep 0.5; kill -INT $!; wait $!", &output);
-  EXPECT_EQ(status, 1) << output;
+  EXPECT_EQ(status, 130) << output;
   EXPECT_NE(output.find("cancelled"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.iso"));
   EXPECT_FALSE(std::filesystem::exists(scratch / "out.iso.part"));

@@ -11,7 +11,7 @@
 #include "gtest/gtest.h"
 #include "platform/mastering/image/fsi_types.h"
 #include "platform/mastering/recorder/image_recorder.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 #include "tests/mastering_image/image_test_support.h"
 
 namespace ziduvo::disc {
@@ -78,12 +78,12 @@ TEST(IsoTypeOption, SelectsTheFileSystemsOfTheImage) {
     SCOPED_TRACE(c.option);
     EXPECT_EQ(FileSystemsForIsoType(c.option), c.fileSystems);
     std::unique_ptr<mastering::ImageStream> image;
-    ASSERT_EQ(BuildDiscImage(project, c.option, "Vol", mastering::media::kDisk, &image), 0);
+    ASSERT_EQ(BuildDiscImage(project, c.option, "Vol", mastering::MediaType::kDisk, &image), 0);
     EXPECT_EQ(Descriptors(ReadBlocks(*image, 24)), c.descriptors);
   }
   // A DVD in the drive brings UDF along, as players expect.
   std::unique_ptr<mastering::ImageStream> image;
-  ASSERT_EQ(BuildDiscImage(project, 0, "Vol", mastering::media::kDvdPlusR, &image), 0);
+  ASSERT_EQ(BuildDiscImage(project, 0, "Vol", mastering::MediaType::kDvdPlusR, &image), 0);
   EXPECT_EQ(Descriptors(ReadBlocks(*image, 24)),
             (std::vector<std::string>{"CD001/1", "CD001/2", "CD001/255", "BEA01", "NSR02", "TEA01"}));
 }
@@ -147,7 +147,7 @@ TEST(BuildDiscImage, DataItemsLandFlatInTheRoot) {
   DiscProject project;
   project.items = {{0, 11, scratch / "CD 1/01 Intro.mp3"}, {0, 5000, scratch / "CD 2/Ünïcode.flac"}};
   std::unique_ptr<mastering::ImageStream> image;
-  ASSERT_EQ(BuildDiscImage(project, kIsoTypeJoliet, "My Music", mastering::media::kDisk, &image), 0);
+  ASSERT_EQ(BuildDiscImage(project, kIsoTypeJoliet, "My Music", mastering::MediaType::kDisk, &image), 0);
   testing::WriteStreamSparse(*image, scratch / "data.iso");
   ASSERT_TRUE(testing::Extract(testing::Reader::kBsdtar, scratch / "data.iso", scratch / "out"));
   EXPECT_EQ(testing::ListTree(scratch / "out"),
@@ -178,7 +178,7 @@ TEST(BuildDiscImage, ItemsThatCannotBeAddedFailTheBuildAfterTheRestWereTried) {
     DiscProject project;
     for (const std::string& path : c.paths) project.items.push_back({0, 1, scratch / path});
     std::unique_ptr<mastering::ImageStream> image;
-    EXPECT_EQ(BuildDiscImage(project, 0, "V", mastering::media::kDisk, &image), c.expected);
+    EXPECT_EQ(BuildDiscImage(project, 0, "V", mastering::MediaType::kDisk, &image), c.expected);
     EXPECT_EQ(image, nullptr);
   }
 }
@@ -195,7 +195,7 @@ TEST(BuildDiscImage, VideoProjectBurnsTheAuthoredFoldersAsTrees) {
   project.authoredItems = {{1, 0, scratch / "work/VIDEO_TS"}, {1, 0, scratch / "work/AUDIO_TS"},
                            {0, 10, scratch / "work/stray.mpg"}};
   std::unique_ptr<mastering::ImageStream> image;
-  ASSERT_EQ(BuildDiscImage(project, kIsoTypeUdf, "DVD", mastering::media::kDvdPlusR, &image), 0);
+  ASSERT_EQ(BuildDiscImage(project, kIsoTypeUdf, "DVD", mastering::MediaType::kDvdPlusR, &image), 0);
   testing::WriteStreamSparse(*image, scratch / "video.iso");
   ASSERT_TRUE(testing::Extract(testing::Reader::kSevenZipUdf, scratch / "video.iso", scratch / "out"));
   testing::TreeListing listing = testing::ListTree(scratch / "out");
@@ -206,7 +206,7 @@ TEST(BuildDiscImage, VideoProjectBurnsTheAuthoredFoldersAsTrees) {
   // An authored folder that cannot be read fails the build rather than burn a disc that
   // does not play.
   project.authoredItems.push_back({1, 0, scratch / "work/gone"});
-  EXPECT_EQ(BuildDiscImage(project, kIsoTypeUdf, "DVD", mastering::media::kDvdPlusR, &image),
+  EXPECT_EQ(BuildDiscImage(project, kIsoTypeUdf, "DVD", mastering::MediaType::kDvdPlusR, &image),
             HresultFromBits(0x80070002));
 }
 
@@ -217,8 +217,8 @@ TEST(BuildDiscImage, BurnsThroughAnImageRecorder) {
   DiscProject project;
   project.items.push_back({0, 300'000, scratch / "music/track.mp3"});
   std::unique_ptr<mastering::ImageStream> image;
-  ASSERT_EQ(BuildDiscImage(project, 0, "Burned", mastering::media::kDvdPlusR, &image), 0);
-  mastering::ImageRecorder recorder({"test", mastering::media::kDvdPlusR, scratch / "disc.iso"});
+  ASSERT_EQ(BuildDiscImage(project, 0, "Burned", mastering::MediaType::kDvdPlusR, &image), 0);
+  mastering::ImageRecorder recorder({"test", mastering::MediaType::kDvdPlusR, scratch / "disc.iso"});
   ASSERT_EQ(recorder.Write(*image, {}, [](const auto&) {}), 0) << recorder.LastError();
   ASSERT_TRUE(testing::Extract(testing::Reader::kSevenZipUdf, scratch / "disc.iso", scratch / "udf"));
   ASSERT_TRUE(testing::Extract(testing::Reader::kOsirrox, scratch / "disc.iso", scratch / "joliet"));

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "app/catalogue.h"
+#include "base/catalogue.h"
 #include "language_file.h"
 #include "text_uses.h"
 

@@ -4,7 +4,9 @@
 
 #include "mainwnd/ad_panel.h"
 #include "platform/winsys/device_monitor.h"
-#include "tests/app/test_files.h"
+#include "tests/support/scratch_folder.h"
+
+using namespace ziduvo::testing;
 
 namespace ziduvo {
 namespace {

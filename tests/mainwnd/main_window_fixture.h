@@ -10,17 +10,21 @@
 #include <thread>
 #include <vector>
 
-#include "app/catalogue.h"
+#include "base/catalogue.h"
 #include "mainwnd/main_wnd.h"
 #include "platform/shell/shell_open.h"
 #include "platform/winsys/ui_thread.h"
-#include "tests/app/test_files.h"
+#include "tests/support/scratch_folder.h"
 #include "ui/fonts.h"
 
 // The real main window over the shipped skin, with its texts from a private copy of the program
 // folder's config.ini and language files, its data folder in a scratch folder, and ShellOpen
 // recorded instead of run.
 namespace ziduvo::test {
+
+using testing::ScratchFolder;
+using testing::WriteText;
+using testing::ReadText;
 
 class TestMainWnd : public CMainWnd {
  public:

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/profile.h"
+#include "base/ini_file.h"
 #include "mainwnd/main_messages.h"
 #include "platform/winsys/device_monitor.h"
 #include "tests/mainwnd/main_window_fixture.h"
@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, LanguageChangeRelabelsEverythingAndKeepsThePage) {
 
   Catalogue german((program_ / "config.ini").string(), (program_ / "Languages/").string());
   ASSERT_EQ(german.currentLanguage(), "German");
-  EXPECT_EQ(profile::ReadString((program_ / "config.ini").string(), "DefaultLanguage", "Default", "", 64), "German");
+  EXPECT_EQ(ini::ReadString((program_ / "config.ini").string(), "DefaultLanguage", "Default", "", 64), "German");
   Catalogue::Section& messages = german.section("Messages");
   const std::pair<const char*, const char*> composed[] = {
       {"OptCreator", "CDBurn"}, {"OptZiduvo", "DVDBurn"}, {"OptConvert", "DVD2Video"},

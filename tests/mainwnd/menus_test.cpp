@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/profile.h"
+#include "base/ini_file.h"
 #include "mainwnd/main_menus.h"
 #include "platform/winsys/timers.h"
 #include "tests/mainwnd/main_window_fixture.h"
@@ -69,7 +69,7 @@ TEST_F(MenuTest, LanguageSubmenuMarksTheCurrentLanguageAndSwitches) {
   RunFor(100);
   ASSERT_EQ(ui::ExecuteAutomationCommand("click MenuWindow French"), "ok");
   ASSERT_TRUE(RunUntil([&] { return catalogue_->currentLanguage() == "French"; }));
-  EXPECT_EQ(profile::ReadString((program_ / "config.ini").string(), "DefaultLanguage", "Default", "", 64), "French");
+  EXPECT_EQ(ini::ReadString((program_ / "config.ini").string(), "DefaultLanguage", "Default", "", 64), "French");
   ASSERT_TRUE(RunUntil([&] { return Text("BtnCreateFileISO") == Catalogue::text(catalogue_->section("Messages"), "BurnCDBtn"); }));
   EXPECT_EQ(window.CurrentPage(), CMainWnd::kPageCreator);
   ASSERT_TRUE(WaitForNoMenu());

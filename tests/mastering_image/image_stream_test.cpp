@@ -8,7 +8,7 @@
 #include "gtest/gtest.h"
 #include "platform/mastering/image/file_system_image.h"
 #include "platform/mastering/image/fsi_types.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 #include "tests/mastering_image/image_test_support.h"
 
 namespace ziduvo::mastering {
@@ -103,12 +103,12 @@ TEST(FileSystemImage, FileSystemChoicesAndLimits) {
   EXPECT_EQ(image.CreateResultImage(&result), kFsiNoOutput);
 
   image.SetFileSystemsToCreate(kFsiIso9660 | kFsiJoliet);
-  image.ChooseImageDefaultsForMediaType(media::kCdR);
+  image.ChooseImageDefaultsForMediaType(MediaType::kCdR);
   EXPECT_EQ(image.FileSystemsToCreate(), kFsiIso9660 | kFsiJoliet);
-  EXPECT_EQ(image.FreeMediaBlocks(), media::NominalSectors(media::kCdR));
-  image.ChooseImageDefaultsForMediaType(media::kDvdPlusR);
+  EXPECT_EQ(image.FreeMediaBlocks(), media::NominalSectors(MediaType::kCdR));
+  image.ChooseImageDefaultsForMediaType(MediaType::kDvdPlusR);
   EXPECT_EQ(image.FileSystemsToCreate(), kFsiAllFileSystems);
-  image.ChooseImageDefaultsForMediaType(media::kDisk);
+  image.ChooseImageDefaultsForMediaType(MediaType::kDisk);
   EXPECT_EQ(image.FreeMediaBlocks(), 0u);
 
   ASSERT_EQ(image.CreateResultImage(&result), 0);

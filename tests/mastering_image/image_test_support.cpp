@@ -12,16 +12,6 @@
 
 namespace ziduvo::testing {
 
-ScratchFolder::ScratchFolder() {
-  static int counter = 0;
-  path_ = std::filesystem::temp_directory_path() /
-          ("ziduvo image é " + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(path_); }
-
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;

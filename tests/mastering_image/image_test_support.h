@@ -8,21 +8,10 @@
 
 #include "platform/mastering/image/file_system_image.h"
 #include "platform/mastering/image_stream.h"
+#include "tests/support/scratch_folder.h"
 
 // Scratch folders, trees of files, images written to disk and read back by other programs.
 namespace ziduvo::testing {
-
-// A scratch folder (with a space and a non-ASCII letter in its name) removed at scope end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);

@@ -8,7 +8,7 @@
 namespace ziduvo::disc {
 namespace {
 
-namespace media = mastering::media;
+using mastering::MediaType;
 using mastering::WriteAction;
 using testing::GeneratedStream;
 using testing::SimulatedDrive;
@@ -17,7 +17,7 @@ using testing::SimulatedService;
 constexpr uint64_t kMiB = 1 << 20;
 
 struct Notification {
-  int32_t action;
+  WriteAction action;
   WriteProgress progress;
 };
 
@@ -27,15 +27,15 @@ struct Burn {
   SimulatedService service;
   std::vector<Notification> heard;
   int builds = 0;
-  int32_t builtFor = -1;
-  std::function<intptr_t(int32_t, const WriteProgress&)> answer = [](int32_t, const WriteProgress&) { return 1; };
+  MediaType builtFor = MediaType::kUnknown;
+  std::function<intptr_t(WriteAction, const WriteProgress&)> answer = [](WriteAction, const WriteProgress&) { return 1; };
 
   HRESULT Run(bool eject = true, bool closeMedia = true, HRESULT buildResult = 0) {
-    BurnTarget target{"sim", eject, closeMedia, [this](int32_t action, const WriteProgress& p) {
+    BurnTarget target{"sim", eject, closeMedia, [this](WriteAction action, const WriteProgress& p) {
                         heard.push_back({action, p});
                         return answer(action, p);
                       }};
-    return BurnImage(target, [&](int32_t type, std::unique_ptr<mastering::ImageStream>* image) {
+    return BurnImage(target, [&](mastering::MediaType type, std::unique_ptr<mastering::ImageStream>* image) {
       ++builds;
       builtFor = type;
       if (buildResult == 0) *image = std::make_unique<GeneratedStream>(4 * kMiB);
@@ -55,23 +55,23 @@ TEST(BurnImageTest, ASuccessfulBurnNotifiesEveryStepEjectsAndReleases) {
   burn.service.Add({.uniqueId = "sim"});
   ASSERT_EQ(burn.Run(), 0);
 
-  EXPECT_EQ(burn.builtFor, media::kDvdPlusR) << "the image is made for the disc in the drive";
+  EXPECT_EQ(burn.builtFor, MediaType::kDvdPlusR) << "the image is made for the disc in the drive";
   EXPECT_EQ(burn.service.log.acquires, 1);
   EXPECT_EQ(burn.service.log.releases, 1);
   EXPECT_EQ(burn.service.log.ejects, 1);
   EXPECT_TRUE(burn.service.log.lastCloseMedia);
   ASSERT_GE(burn.heard.size(), 5u);
-  EXPECT_EQ(burn.heard.back().action, 6);
+  EXPECT_EQ(burn.heard.back().action, WriteAction::kCompleted);
   for (const Notification& n : burn.heard) {
-    if (n.action <= 3 || n.action == 6) {
-      EXPECT_TRUE(AllZero(n.progress)) << "action " << n.action;
+    if (n.action <= WriteAction::kCalibratingPower || n.action == WriteAction::kCompleted) {
+      EXPECT_TRUE(AllZero(n.progress)) << "action " << static_cast<int>(n.action);
     }
-    if (n.action == 4) {
+    if (n.action == WriteAction::kWritingData) {
       EXPECT_EQ(n.progress.sectorCount, 2048);
       EXPECT_EQ(n.progress.totalSystemBuffer, 4096);
       EXPECT_EQ(n.progress.freeSystemBuffer, 3072);
     }
-    if (n.action == 5) {
+    if (n.action == WriteAction::kFinalization) {
       EXPECT_EQ(n.progress.totalTime, 3);
       WriteProgress rest = n.progress;
       rest.elapsedTime = rest.remainingTime = rest.totalTime = 0;
@@ -98,7 +98,7 @@ TEST(BurnImageTest, FailuresPassUpWithoutEjectingAndAlwaysRelease) {
     HRESULT expected;
   };
   const Case cases[] = {
-      {"media not supported", {.uniqueId = "sim", .mediaInDrive = media::kCdR}, 0, mastering::kMediaNotSupported},
+      {"media not supported", {.uniqueId = "sim", .mediaInDrive = MediaType::kCdR}, 0, mastering::kMediaNotSupported},
       {"disc not blank", {.uniqueId = "sim", .blank = false}, 0, mastering::kMediaNotBlank},
       {"write fails midway", {.uniqueId = "sim", .failAfterBytes = 2 * kMiB}, 0, testing::kSimulatedWriteError},
       {"image cannot be built", {.uniqueId = "sim"}, kImageUnavailable, kImageUnavailable},
@@ -120,15 +120,15 @@ TEST(BurnImageTest, AZeroAnswerCancelsOncePerZeroAnswer) {
   Burn burn;
   burn.service.Add({.uniqueId = "sim"});
   int zeros = 0;
-  burn.answer = [&](int32_t action, const WriteProgress&) -> intptr_t {
-    if (action == 4 && zeros == 0) return ++zeros, 0;
+  burn.answer = [&](WriteAction action, const WriteProgress&) -> intptr_t {
+    if (action == WriteAction::kWritingData && zeros == 0) return ++zeros, 0;
     return 1;
   };
   EXPECT_EQ(burn.Run(), mastering::kRequestCancelled);
   EXPECT_EQ(burn.service.log.cancels, 1);
   EXPECT_EQ(burn.service.log.ejects, 0);
   EXPECT_EQ(burn.service.log.releases, 1);
-  EXPECT_NE(burn.heard.back().action, 6);
+  EXPECT_NE(burn.heard.back().action, WriteAction::kCompleted);
 }
 
 TEST(BurnImageTest, WithoutCloseMediaOrEjectTheDiscStaysOpenAndIn) {

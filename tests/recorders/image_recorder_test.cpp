@@ -5,19 +5,21 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/paths.h"
+#include "base/settings.h"
 #include "platform/mastering/recorder/image_recorder_config.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 #include "tests/recorders/test_streams.h"
 
 namespace ziduvo::mastering {
 namespace {
 
 using testing::GeneratedStream;
-using testing::TempFolder;
+using testing::ScratchFolder;
 
 constexpr uint64_t kMiB = 1 << 20;
 
-ImageRecorderConfig Config(const std::string& path, int32_t type = media::kDvdPlusR) {
+ImageRecorderConfig Config(const std::string& path, MediaType type = MediaType::kDvdPlusR) {
   return {"Test Recorder", type, path};
 }
 
@@ -28,8 +30,8 @@ uint64_t FileSize(const std::string& path) {
 }
 
 TEST(ImageRecorderTest, WritesTheStreamThroughLibburnAndReportsEachStep) {
-  TempFolder folder("image-write");
-  std::string path = folder.path() + "sub folder/disc.iso";  // the folder is created on demand
+  ScratchFolder folder("image-write");
+  std::string path = folder.str() + "sub folder/disc.iso";  // the folder is created on demand
   ImageRecorder recorder(Config(path));
   GeneratedStream image(24 * kMiB);
   image.SlowDown(std::chrono::milliseconds(20));
@@ -60,9 +62,9 @@ TEST(ImageRecorderTest, WritesTheStreamThroughLibburnAndReportsEachStep) {
 }
 
 TEST(ImageRecorderTest, BehavesLikeAWriteOnceDiscUntilErased) {
-  TempFolder folder("image-media");
-  std::string path = folder.path() + "disc.iso";
-  ImageRecorder recorder(Config(path, media::kCdR));
+  ScratchFolder folder("image-media");
+  std::string path = folder.str() + "disc.iso";
+  ImageRecorder recorder(Config(path, MediaType::kCdR));
 
   bool blank = false;
   ASSERT_EQ(recorder.IsMediaBlank(&blank), 0);
@@ -70,7 +72,7 @@ TEST(ImageRecorderTest, BehavesLikeAWriteOnceDiscUntilErased) {
   uint32_t sectors = 0;
   ASSERT_EQ(recorder.TotalSectors(&sectors), 0);
   EXPECT_EQ(sectors, 359'847u);
-  EXPECT_EQ(recorder.SupportedMediaTypes(), std::vector<int32_t>{media::kCdR});
+  EXPECT_EQ(recorder.SupportedMediaTypes(), std::vector<MediaType>{MediaType::kCdR});
 
   GeneratedStream first(2 * kMiB);
   ASSERT_EQ(recorder.Write(first, {}, {}), 0) << recorder.LastError();
@@ -89,16 +91,16 @@ TEST(ImageRecorderTest, BehavesLikeAWriteOnceDiscUntilErased) {
 }
 
 TEST(ImageRecorderTest, RefusesAnImageLargerThanItsDisc) {
-  TempFolder folder("image-too-large");
-  ImageRecorder recorder(Config(folder.path() + "disc.iso", media::kCdR));
+  ScratchFolder folder("image-too-large");
+  ImageRecorder recorder(Config(folder.str() + "disc.iso", MediaType::kCdR));
   GeneratedStream image(359'848ull * 2048);
   EXPECT_EQ(recorder.Write(image, {}, {}), kStreamTooLarge);
-  EXPECT_EQ(FileSize(folder.path() + "disc.iso"), 0u);
+  EXPECT_EQ(FileSize(folder.str() + "disc.iso"), 0u);
 }
 
 TEST(ImageRecorderTest, CancelFromTheListenerStopsTheWriteAndLeavesTheDiscBlank) {
-  TempFolder folder("image-cancel");
-  std::string path = folder.path() + "disc.iso";
+  ScratchFolder folder("image-cancel");
+  std::string path = folder.str() + "disc.iso";
   ImageRecorder recorder(Config(path));
   GeneratedStream image(64 * kMiB);
   image.SlowDown(std::chrono::milliseconds(30));
@@ -116,8 +118,8 @@ TEST(ImageRecorderTest, CancelFromTheListenerStopsTheWriteAndLeavesTheDiscBlank)
 }
 
 TEST(ImageRecorderTest, AStreamThatFailsMidwayEndsTheWriteWithItsCode) {
-  TempFolder folder("image-stream-fails");
-  std::string path = folder.path() + "disc.iso";
+  ScratchFolder folder("image-stream-fails");
+  std::string path = folder.str() + "disc.iso";
   ImageRecorder recorder(Config(path));
   GeneratedStream image(16 * kMiB);
   image.FailAt(5 * kMiB + 100);
@@ -127,8 +129,8 @@ TEST(ImageRecorderTest, AStreamThatFailsMidwayEndsTheWriteWithItsCode) {
 }
 
 TEST(ImageRecorderTest, ExclusiveAccessIsALockOnTheFile) {
-  TempFolder folder("image-lock");
-  std::string path = folder.path() + "disc.iso";
+  ScratchFolder folder("image-lock");
+  std::string path = folder.str() + "disc.iso";
   ImageRecorder holder(Config(path));
   ImageRecorder other(Config(path));
   ASSERT_EQ(holder.AcquireExclusiveAccess("REVAred"), 0);
@@ -144,20 +146,20 @@ TEST(ImageRecorderTest, ExclusiveAccessIsALockOnTheFile) {
 }
 
 TEST(ImageRecorderTest, AFolderInPlaceOfTheImageIsNoDisc) {
-  TempFolder folder("image-folder");
-  std::filesystem::create_directories(folder.path() + "disc.iso");
-  ImageRecorder recorder(Config(folder.path() + "disc.iso"));
+  ScratchFolder folder("image-folder");
+  std::filesystem::create_directories(folder.str() + "disc.iso");
+  ImageRecorder recorder(Config(folder.str() + "disc.iso"));
   bool blank = false;
   EXPECT_EQ(recorder.IsMediaBlank(&blank), kMediaUnreadable);
   GeneratedStream image(kMiB);
   EXPECT_EQ(recorder.Write(image, {}, {}), kRecorderFailure);
   EXPECT_NE(recorder.LastError().find("disc.iso"), std::string::npos) << recorder.LastError();
-  EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "disc.iso")) << "nothing was touched";
+  EXPECT_TRUE(std::filesystem::is_directory(folder.str() + "disc.iso")) << "nothing was touched";
 }
 
 TEST(ImageRecorderConfigTest, ReadsTheLinesItUnderstands) {
-  TempFolder folder("image-config");
-  std::string ini = folder.path() + "config.ini";
+  ScratchFolder folder("image-config");
+  std::string ini = folder.str() + "config.ini";
   std::ofstream(ini) << "[DefaultLanguage]\nDefault=English\n"
                         "[ImageRecorders]\n"
                         "Image Recorder=DVD+R,Image Recorder.iso\n"
@@ -168,15 +170,24 @@ TEST(ImageRecorderConfigTest, ReadsTheLinesItUnderstands) {
                         "Twice=CD-RW,/tmp/x y/bd.iso\n";
   testing::ScopedEnv home("HOME", "/home/tester");
   testing::ScopedEnv data("XDG_DATA_HOME", "/data");
-  auto recorders = ReadImageRecorders(ini);
+  auto recorders = ReadImageRecorders(Settings(ini), paths::DataFolder());
   ASSERT_EQ(recorders.size(), 3u);
   EXPECT_EQ(recorders[0].name, "Image Recorder");
-  EXPECT_EQ(recorders[0].mediaType, media::kDvdPlusR);
+  EXPECT_EQ(recorders[0].mediaType, MediaType::kDvdPlusR);
   EXPECT_EQ(recorders[0].path, "/data/Tarnwell CD Ziduvo/Image Recorder.iso");
-  EXPECT_EQ(recorders[1].mediaType, media::kDvdPlusRDualLayer);
+  EXPECT_EQ(recorders[1].mediaType, MediaType::kDvdPlusRDualLayer);
   EXPECT_EQ(recorders[1].path, "/home/tester/discs/dl.iso");
   EXPECT_EQ(recorders[2].path, "/tmp/x y/bd.iso");
-  EXPECT_EQ(recorders[2].mediaType, media::kBdR);
+  EXPECT_EQ(recorders[2].mediaType, MediaType::kBdR);
+}
+
+TEST(ImageRecorderConfigTest, AHomePathWithoutHomeUsesThePasswordDatabase) {
+  testing::ScopedEnv home("HOME", "");
+  ::unsetenv("HOME");
+  ImageRecorderConfig config;
+  ASSERT_TRUE(ParseImageRecorderLine("Home", "CD-R,~/discs/x.iso", "/data/", &config));
+  EXPECT_EQ(config.path, paths::HomeFolder() + "/discs/x.iso");
+  EXPECT_NE(config.path, "/discs/x.iso");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "disc/data_writer.h"
 #include "disc/disc_project.h"
 #include "disc/recorders.h"
+#include "base/paths.h"
+#include "base/settings.h"
 #include "platform/mastering/recorder/libburn_service.h"
 #include "tests/recorders/test_streams.h"
 
@@ -19,7 +21,8 @@ namespace ziduvo::disc {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using testing::ScratchFolder;
+using mastering::WriteAction;
 
 int RunQuietly(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
 
@@ -61,17 +64,17 @@ class RealBurnTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ofstream(config_) << "[ImageRecorders]\n"
-                              "CD=CD-R,"   << folder_.path() << "discs/cd r.iso\n"
-                              "CDRW=CD-RW," << folder_.path() << "discs/cd rw.iso\n"
-                              "DVD=DVD+R,"  << folder_.path() << "discs/dvd+r.iso\n"
-                              "DVDRW=DVD+RW," << folder_.path() << "discs/dvd+rw.iso\n"
-                              "DVDR=DVD-R," << folder_.path() << "discs/dvd-r.iso\n"
-                              "DVDMRW=DVD-RW," << folder_.path() << "discs/dvd-rw.iso\n"
-                              "DL=DVD+R DL," << folder_.path() << "discs/dvd+r dl.iso\n"
-                              "BD=BD-R,"    << folder_.path() << "discs/bd-r.iso\n";
+                              "CD=CD-R,"   << folder_.str() << "discs/cd r.iso\n"
+                              "CDRW=CD-RW," << folder_.str() << "discs/cd rw.iso\n"
+                              "DVD=DVD+R,"  << folder_.str() << "discs/dvd+r.iso\n"
+                              "DVDRW=DVD+RW," << folder_.str() << "discs/dvd+rw.iso\n"
+                              "DVDR=DVD-R," << folder_.str() << "discs/dvd-r.iso\n"
+                              "DVDMRW=DVD-RW," << folder_.str() << "discs/dvd-rw.iso\n"
+                              "DL=DVD+R DL," << folder_.str() << "discs/dvd+r dl.iso\n"
+                              "BD=BD-R,"    << folder_.str() << "discs/bd-r.iso\n";
     mastering::InstallRecorderService(&service_);
-    fs::create_directories(folder_.path() + "sources");
-    sources_ = MakeSources(folder_.path() + "sources/");
+    fs::create_directories(folder_.str() + "sources");
+    sources_ = MakeSources(folder_.str() + "sources/");
   }
   void TearDown() override { mastering::InstallRecorderService(nullptr); }
 
@@ -96,7 +99,7 @@ class RealBurnTest : public ::testing::Test {
   // An image that takes a while to write, so that it can be stopped midway.
   HRESULT BurnSlowImage(const std::string& uniqueId, NotificationWindow window) {
     BurnTarget target{uniqueId, true, true, std::move(window)};
-    return BurnImage(target, [](int32_t, std::unique_ptr<mastering::ImageStream>* out) {
+    return BurnImage(target, [](mastering::MediaType, std::unique_ptr<mastering::ImageStream>* out) {
       auto slow = std::make_unique<testing::GeneratedStream>(32 << 20);
       slow->SlowDown(std::chrono::milliseconds(30));
       *out = std::move(slow);
@@ -105,8 +108,8 @@ class RealBurnTest : public ::testing::Test {
   }
 
   void ExpectReadableBack(const std::string& image) {
-    std::string osirrox = folder_.path() + "osirrox/";
-    std::string sevenzip = folder_.path() + "7z/";
+    std::string osirrox = folder_.str() + "osirrox/";
+    std::string sevenzip = folder_.str() + "7z/";
     fs::remove_all(osirrox);
     fs::remove_all(sevenzip);
     ASSERT_EQ(RunQuietly("osirrox -indev " + Quoted("stdio:" + image) + " -extract / " + Quoted(osirrox)), 0);
@@ -115,9 +118,9 @@ class RealBurnTest : public ::testing::Test {
     ExpectSameFiles(sources_, sevenzip, "7-Zip");
   }
 
-  TempFolder folder_{"real-burn"};
-  std::string config_ = folder_.path() + "config.ini";
-  mastering::LibburnRecorderService service_{config_};
+  ScratchFolder folder_{"real-burn"};
+  std::string config_ = folder_.str() + "config.ini";
+  mastering::LibburnRecorderService service_{Settings(config_), paths::DataFolder()};
   std::vector<std::string> sources_;
 };
 
@@ -125,16 +128,16 @@ TEST_F(RealBurnTest, EveryMediaTypeBurnsReadsBackRefusesASecondBurnAndErases) {
   std::vector<RecorderEntry> recorders;
   EnumerateRecorders(&recorders);
   ASSERT_EQ(recorders.size(), 8u);
-  EXPECT_EQ(recorders[0].displayName, folder_.path() + "discs/cd r.iso [CD]");
-  EXPECT_EQ(recorders[0].uniqueId, "stdio:" + folder_.path() + "discs/cd r.iso");
+  EXPECT_EQ(recorders[0].displayName, folder_.str() + "discs/cd r.iso [CD]");
+  EXPECT_EQ(recorders[0].uniqueId, "stdio:" + folder_.str() + "discs/cd r.iso");
   for (const RecorderEntry& r : recorders) {
     SCOPED_TRACE(r.displayName);
     std::string path = r.uniqueId.substr(6);
     EXPECT_EQ(CheckMediaBlank(r.uniqueId), 0);
-    std::vector<int32_t> actions;
+    std::vector<WriteAction> actions;
     int32_t last_written = -1;
-    ASSERT_EQ(BurnSources(r.uniqueId, [&](int32_t action, const WriteProgress& p) -> intptr_t {
-                if (action == 4) {
+    ASSERT_EQ(BurnSources(r.uniqueId, [&](WriteAction action, const WriteProgress& p) -> intptr_t {
+                if (action == WriteAction::kWritingData) {
                   EXPECT_GT(p.lastWrittenLba, last_written);
                   last_written = p.lastWrittenLba;
                 }
@@ -142,7 +145,9 @@ TEST_F(RealBurnTest, EveryMediaTypeBurnsReadsBackRefusesASecondBurnAndErases) {
                 return 1;
               }),
               0);
-    EXPECT_EQ(actions, (std::vector<int32_t>{0, 2, 4, 5, 6}));
+    EXPECT_EQ(actions, (std::vector<WriteAction>{WriteAction::kValidatingMedia, WriteAction::kInitializingHardware,
+                                                 WriteAction::kWritingData, WriteAction::kFinalization,
+                                                 WriteAction::kCompleted}));
     ExpectReadableBack(path);
     EXPECT_EQ(CheckMediaBlank(r.uniqueId), 1);
     EXPECT_EQ(BurnSources(r.uniqueId), mastering::kMediaNotBlank);
@@ -165,7 +170,7 @@ TEST_F(RealBurnTest, MediaListsAndCapacitiesFollowTheConfiguredMedia) {
       {"bd-r.iso", {}, 12'219'392ull * 2048},
   };
   for (const Case& c : cases) {
-    std::string id = "stdio:" + folder_.path() + "discs/" + c.file;
+    std::string id = "stdio:" + folder_.str() + "discs/" + c.file;
     MediaClasses classes;
     std::vector<MediaCapacity> capacities;
     ASSERT_EQ(QuerySupportedMedia(id, &classes, &capacities), 0) << c.file;
@@ -180,11 +185,11 @@ TEST_F(RealBurnTest, MediaListsAndCapacitiesFollowTheConfiguredMedia) {
 }
 
 TEST_F(RealBurnTest, AZeroAnswerCancelsTheWriteAndLeavesTheDiscBlank) {
-  std::string id = "stdio:" + folder_.path() + "discs/dvd+r.iso";
+  std::string id = "stdio:" + folder_.str() + "discs/dvd+r.iso";
   int written_steps = 0;
-  HRESULT result = BurnSlowImage(id, [&](int32_t action, const WriteProgress&) -> intptr_t {
-    if (action == 4) ++written_steps;
-    return action == 4 ? 0 : 1;
+  HRESULT result = BurnSlowImage(id, [&](WriteAction action, const WriteProgress&) -> intptr_t {
+    if (action == WriteAction::kWritingData) ++written_steps;
+    return action == WriteAction::kWritingData ? 0 : 1;
   });
   EXPECT_EQ(result, mastering::kRequestCancelled);
   EXPECT_EQ(written_steps, 1) << "the write stops at the first cancelled step";
@@ -202,12 +207,12 @@ std::pair<std::string, int> Capture(const std::string& command) {
 }
 
 TEST(CliBurnTest, PutsMusicFilesOnTheShippedImageRecorder) {
-  TempFolder folder("cli-burn");
-  std::string data = folder.path() + "data/";
+  ScratchFolder folder("cli-burn");
+  std::string data = folder.str() + "data/";
   std::string cli = "XDG_DATA_HOME=" + Quoted(data) + " " + Quoted(std::string(ZIDUVO_BUILD_DIR) + "/ziduvo-cli");
   std::string image = data + "Tarnwell CD Ziduvo/Image Recorder.iso";
-  fs::create_directories(folder.path() + "my music");
-  std::vector<std::string> sources = MakeSources(folder.path() + "my music/");
+  fs::create_directories(folder.str() + "my music");
+  std::vector<std::string> sources = MakeSources(folder.str() + "my music/");
   std::string files;
   for (const std::string& s : sources) files += " " + Quoted(s);
 
@@ -217,14 +222,14 @@ TEST(CliBurnTest, PutsMusicFilesOnTheShippedImageRecorder) {
 
   auto [burned, status] = Capture(cli + " burn --recorder 0 --volume 'My Music'" + files);
   ASSERT_EQ(status, 0) << burned;
-  std::string extracted = folder.path() + "extracted/";
+  std::string extracted = folder.str() + "extracted/";
   ASSERT_EQ(RunQuietly("osirrox -indev " + Quoted("stdio:" + image) + " -extract / " + Quoted(extracted)), 0);
   ExpectSameFiles(sources, extracted, "osirrox");
 
   auto [again, refused] = Capture(cli + " burn --recorder 0" + files);
   EXPECT_EQ(refused, 1);
   EXPECT_NE(again.find("the disc is not blank"), std::string::npos) << again;
-  auto [missing, failed] = Capture(cli + " burn --recorder 0 " + Quoted(folder.path() + "no such.mp3"));
+  auto [missing, failed] = Capture(cli + " burn --recorder 0 " + Quoted(folder.str() + "no such.mp3"));
   EXPECT_EQ(failed, 1);
   EXPECT_NE(missing.find("no such.mp3: not a file"), std::string::npos) << missing;
 }

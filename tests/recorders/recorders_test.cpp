@@ -7,14 +7,15 @@
 #include <fstream>
 
 #include "disc/disc_recorder.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 #include "tests/recorders/simulated_recorder.h"
 #include "tests/recorders/test_streams.h"
+#include "tools/deploy_transcoder.h"
 
 namespace ziduvo::disc {
 namespace {
 
-namespace media = mastering::media;
+using mastering::MediaType;
 using testing::SimulatedDrive;
 using testing::SimulatedService;
 
@@ -36,17 +37,19 @@ TEST(EnumerateRecordersTest, SkipsUnreadableUnopenableAndVirtualRecordersKeeping
   EXPECT_EQ(recorders[1].displayName, "/dev/sr1,/media/my disc/ [Q]");
 }
 
-TEST(EnumerateRecordersTest, DeploysARunnableTranscoderFirst) {
-  testing::TempFolder data("deploy");
-  testing::ScopedEnv xdg("XDG_DATA_HOME", data.path());
-  std::string tool = data.path() + "Tarnwell CD Ziduvo/tool.exe";
-  std::filesystem::create_directories(data.path() + "Tarnwell CD Ziduvo");
+TEST(DeployTranscoderTest, PutsARunnableTranscoderInTheDataFolderAndListingLeavesItAlone) {
+  testing::ScratchFolder data("deploy");
+  testing::ScopedEnv xdg("XDG_DATA_HOME", data.str());
+  std::string tool = data.str() + "Tarnwell CD Ziduvo/tool.exe";
+  std::filesystem::create_directories(data.str() + "Tarnwell CD Ziduvo");
   std::ofstream(tool) << "stale copy";
 
   SimulatedService service;
   std::vector<RecorderEntry> recorders;
   EnumerateRecorders(&recorders);
+  EXPECT_EQ(testing::ReadText(tool), "stale copy") << "listing recorders deploys nothing";
 
+  tools::DeployTranscoder();
   std::ifstream in(tool, std::ios::binary);
   std::string first_line;
   std::getline(in, first_line);
@@ -72,15 +75,15 @@ TEST(EnumerateRecordersTest, NoRecordersGiveAnEmptyList) {
 
 TEST(QuerySupportedMediaTest, CapacityEntriesFollowTheMediaClasses) {
   struct Case {
-    std::vector<int32_t> media;
+    std::vector<MediaType> media;
     std::vector<uint64_t> capacities;
   };
   const Case cases[] = {
-      {{media::kCdR, media::kCdRw}, {kCdCapacityBytes}},
-      {{media::kDvdPlusR, media::kDvdDashRDualLayer}, {kDvdCapacityBytes, kDualLayerDvdCapacityBytes}},
-      {{media::kDvdDashRDualLayer, media::kCdR, media::kDvdPlusRw}, {kDvdCapacityBytes, kDualLayerDvdCapacityBytes}},
-      {{media::kDisk, 42}, {}},
-      {{media::kBdR}, {}},
+      {{MediaType::kCdR, MediaType::kCdRw}, {kCdCapacityBytes}},
+      {{MediaType::kDvdPlusR, MediaType::kDvdDashRDualLayer}, {kDvdCapacityBytes, kDualLayerDvdCapacityBytes}},
+      {{MediaType::kDvdDashRDualLayer, MediaType::kCdR, MediaType::kDvdPlusRw}, {kDvdCapacityBytes, kDualLayerDvdCapacityBytes}},
+      {{MediaType::kDisk, static_cast<MediaType>(42)}, {}},
+      {{MediaType::kBdR}, {}},
   };
   for (const Case& c : cases) {
     SimulatedService service;
@@ -121,7 +124,7 @@ TEST(GetMediaTypeNameTest, NamesEveryTypeAndSetsItsClass) {
   };
   for (const Case& c : cases) {
     MediaClasses classes;
-    EXPECT_EQ(GetMediaTypeName(c.type, &classes), c.name);
+    EXPECT_EQ(GetMediaTypeName(static_cast<MediaType>(c.type), &classes), c.name);
     MediaClasses expected;
     if (c.flag != nullptr) expected.*c.flag = true;
     EXPECT_EQ(classes.cd, expected.cd) << c.type;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 #include "platform/mastering/recorder/recorder.h"
 
 // A scripted recorder service for the faults image files cannot show: unsupported media, a
@@ -23,8 +23,8 @@ struct SimulatedDrive {
   std::vector<std::string> volumePaths{"/dev/sim0"};
   bool opens = true;
   bool writesData = true;
-  std::vector<int32_t> writableMedia{mastering::media::kDvdPlusR};
-  int32_t mediaInDrive = mastering::media::kDvdPlusR;
+  std::vector<mastering::MediaType> writableMedia{mastering::MediaType::kDvdPlusR};
+  mastering::MediaType mediaInDrive = mastering::MediaType::kDvdPlusR;
   uint32_t totalSectors = 2'295'104;
   HRESULT blankQueryResult = 0;
   bool blank = true;
@@ -53,8 +53,8 @@ class SimulatedRecorder final : public mastering::Recorder {
   std::vector<std::string> VolumePaths() const override { return drive_.volumePaths; }
   std::string ProductId() const override { return drive_.productId; }
   bool CanWriteData() override { return drive_.writesData; }
-  std::vector<int32_t> SupportedMediaTypes() override { return drive_.writableMedia; }
-  HRESULT CurrentMediaType(int32_t* type) override {
+  std::vector<mastering::MediaType> SupportedMediaTypes() override { return drive_.writableMedia; }
+  HRESULT CurrentMediaType(mastering::MediaType* type) override {
     *type = drive_.mediaInDrive;
     return 0;
   }
@@ -95,7 +95,7 @@ class SimulatedRecorder final : public mastering::Recorder {
     };
     if (!step({})) return mastering::kRequestCancelled;
     bool supported = false;
-    for (int32_t type : drive_.writableMedia) supported = supported || type == drive_.mediaInDrive;
+    for (mastering::MediaType type : drive_.writableMedia) supported = supported || type == drive_.mediaInDrive;
     if (!supported) return mastering::kMediaNotSupported;
     if (!drive_.blank) return mastering::kMediaNotBlank;
     if (!step({.action = WriteAction::kInitializingHardware})) return mastering::kRequestCancelled;

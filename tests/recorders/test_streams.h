@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/mastering/image_stream.h"
+#include "tests/support/scratch_folder.h"
 
 // Image streams for tests: bytes from a file, or made up on the fly (slowly, if asked, so that
 // a write can be caught in the middle; failing at a given offset, if asked).
@@ -104,40 +105,5 @@ inline bool FileMatches(const std::string& path, const GeneratedStream& stream) 
   }
   return offset == stream.TotalBytes();
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-// A fresh folder under the build tree, removed at the end of the test.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& name)
-      : path_(std::string(ZIDUVO_BUILD_DIR) + "/test-tmp/" + name + " ü " + std::to_string(getpid()) + "/") {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace ziduvo::testing

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/winsys/library_leaks.h"
+#include "tests/support/library_leaks.h"
 
 extern char** environ;
 

@@ -34,7 +34,7 @@ SmallDvd MakeSmallDvd() {
       << log;
   std::filesystem::create_directories(dvd.folder + "/AUDIO_TS");
 
-  disc::ImageRequest request{mastering::kFsiIso9660 | mastering::kFsiUdf, "SMALL DVD", 12};
+  disc::ImageRequest request{mastering::kFsiIso9660 | mastering::kFsiUdf, "SMALL DVD"};
   std::unique_ptr<mastering::ImageStream> image;
   EXPECT_EQ(disc::BuildFolderImage(dvd.folder, false, request, &image), 0);
   if (image) {

@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "tests/mastering_image/image_test_support.h"
@@ -8,23 +6,6 @@
 // A small DVD made with the real ffmpeg and dvdauthor, imaged by our own image builder, and a
 // data folder of its own in which the shipped launchers and the deployed transcoder run.
 namespace ziduvo::testing {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 struct SmallDvd {
   static constexpr double kSeconds = 3.0;

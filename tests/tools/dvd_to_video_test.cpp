@@ -5,8 +5,8 @@
 #include <mutex>
 #include <regex>
 
-#include "app/paths.h"
-#include "app/status.h"
+#include "base/paths.h"
+#include "base/status.h"
 #include "gtest/gtest.h"
 #include "tests/tools/dvd_support.h"
 #include "tools/dvd_to_video.h"

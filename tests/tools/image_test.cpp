@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "gtest/gtest.h"
 #include "tests/tools/dvd_support.h"
 #include "tools/disk_level.h"
 #include "tools/image_extract.h"
 #include "tools/image_listing.h"
 #include "tools/tool_paths.h"
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace ziduvo::tools {
 namespace {

@@ -1,4 +1,4 @@
-// ziduvo-cli render-skin, run as a user would, without a display.
+// ziduvo --render-skin, run as a user would, without a display.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/winsys/library_leaks.h"
+#include "tests/support/library_leaks.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string LeakOptions() {
 
 int RenderSkin(const std::string& arguments) {
   std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + LeakOptions() + " " ZIDUVO_BUILD_DIR
-                        "/ziduvo-cli render-skin " + arguments + " 2>/dev/null";
+                        "/ziduvo --render-skin " + arguments + " 2>/dev/null";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

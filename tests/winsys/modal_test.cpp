@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/winsys/messages.h"
 #include "platform/winsys/ui_thread.h"
 #include "tests/winsys/test_window.h"
@@ -70,7 +70,9 @@ TEST_F(ModalTest, MessageBoxOfUnknownKindIsAnErrorBoxWithItsTitleAndText) {
     EXPECT_EQ(shown->FindControl("cancelbtn"), nullptr);
     shown->Close(1);
   });
-  ui::ShowMessageBox(7, box, nullptr, "Something failed.", 350, 150);
+  // The owner looks the title up by the kind's key and hands it in.
+  EXPECT_STREQ(ui::LookOfKind(7).titleKey, "MSG0501");
+  ui::ShowMessageBox(7, box, nullptr, "Something failed.", 350, 150, "Error");
   EXPECT_EQ(cls, "xml\\MessageBox_Error.xml");
   EXPECT_EQ(title, "Error");
   EXPECT_EQ(message, "Something failed.");

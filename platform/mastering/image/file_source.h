@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/status.h"
+#include "base/status.h"
 
 namespace ziduvo::mastering {
 

@@ -1,22 +1,10 @@
 #include "platform/mastering/image/file_system_image.h"
 
 #include "platform/mastering/image/image_layout.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 
 namespace ziduvo::mastering {
 namespace {
-
-bool IsDvdOrLarger(int32_t mediaType) {
-  switch (mediaType) {
-    case media::kDvdRom: case media::kDvdRam: case media::kDvdPlusR: case media::kDvdPlusRw:
-    case media::kDvdPlusRDualLayer: case media::kDvdDashR: case media::kDvdDashRw:
-    case media::kDvdDashRDualLayer: case media::kDvdPlusRwDualLayer: case media::kHdDvdRom:
-    case media::kHdDvdR: case media::kHdDvdRam: case media::kBdRom: case media::kBdR: case media::kBdRe:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // A UDF file entry holds its extents in one block: 234 extents of just under 1 GiB.
 constexpr uint64_t kMaxUdfFileBytes = 234ull * 0x3FFFF800;
@@ -42,9 +30,9 @@ HRESULT FileSystemImage::SetFileSystemsToCreate(uint32_t fileSystems) {
   return 0;
 }
 
-HRESULT FileSystemImage::ChooseImageDefaultsForMediaType(int32_t mediaType) {
-  if (IsDvdOrLarger(mediaType)) fileSystems_ |= kFsiUdf;
-  freeMediaBlocks_ = mediaType == media::kDisk ? 0 : media::NominalSectors(mediaType);
+HRESULT FileSystemImage::ChooseImageDefaultsForMediaType(MediaType mediaType) {
+  if (media::IsDvdOrLarger(mediaType)) fileSystems_ |= kFsiUdf;
+  freeMediaBlocks_ = mediaType == MediaType::kDisk ? 0 : media::NominalSectors(mediaType);
   return 0;
 }
 

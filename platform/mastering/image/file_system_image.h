@@ -3,10 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/mastering/image/file_system_image_result.h"
 #include "platform/mastering/image/fsi_directory_item.h"
 #include "platform/mastering/image/fsi_types.h"
+#include "platform/mastering/media_types.h"
 
 namespace ziduvo::mastering {
 
@@ -31,10 +32,10 @@ class FileSystemImage {
   HRESULT SetFileSystemsToCreate(uint32_t fileSystems);
   uint32_t FileSystemsToCreate() const { return fileSystems_; }
 
-  // Defaults for a physical media type (media::kCdR, ...): the free blocks become the media's
+  // Defaults for a physical media type (MediaType::kCdR, ...): the free blocks become the media's
   // nominal size (unlimited for kDisk and unknown types) and DVD, HD DVD and Blu-ray types add
   // UDF to the chosen file systems, as DVD players and those media expect. Always 0.
-  HRESULT ChooseImageDefaultsForMediaType(int32_t mediaType);
+  HRESULT ChooseImageDefaultsForMediaType(MediaType mediaType);
 
   // The name as given; each file system stores what its rules allow (ISO 9660: 32
   // d-characters, Joliet: 16 UCS-2 characters, UDF: 30 and 126 characters).

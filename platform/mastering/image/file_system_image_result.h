@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/mastering/image_stream.h"
 
 namespace ziduvo::mastering {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/mastering/image/file_source.h"
 
 namespace ziduvo::mastering {

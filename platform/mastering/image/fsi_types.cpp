@@ -5,18 +5,17 @@
 namespace ziduvo::mastering {
 
 HRESULT HresultFromErrno(int error) {
-  auto fromWin32 = [](uint32_t code) { return HresultFromBits(0x80070000u | code); };
   switch (error) {
-    case ENOENT: return fromWin32(2);   // file not found
-    case ENOTDIR: return fromWin32(3);  // path not found
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return fromWin32(5);   // access denied
+    case EISDIR: return kAccessDenied;
     case EMFILE:
-    case ENFILE: return fromWin32(4);   // too many open files
+    case ENFILE: return kTooManyOpenFiles;
     case ENOMEM: return kEOutOfMemory;
-    case ENAMETOOLONG: return fromWin32(206);
-    case EIO: return fromWin32(30);     // read fault
+    case ENAMETOOLONG: return kNameTooLong;
+    case EIO: return kReadFault;
     default: return kEFail;
   }
 }

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "platform/mastering/recorder/burn_write.h"
 #include "platform/mastering/recorder/grabbed_drive.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 
 namespace ziduvo::mastering {
 
@@ -47,7 +47,7 @@ HRESULT ImageRecorder::Fail(HRESULT result, std::string text) {
   return result;
 }
 
-HRESULT ImageRecorder::CurrentMediaType(int32_t* type) {
+HRESULT ImageRecorder::CurrentMediaType(MediaType* type) {
   *type = config_.mediaType;
   return 0;
 }

@@ -23,8 +23,8 @@ class ImageRecorder final : public Recorder {
   std::string ProductId() const override { return config_.name; }
 
   bool CanWriteData() override { return true; }
-  std::vector<int32_t> SupportedMediaTypes() override { return {config_.mediaType}; }
-  HRESULT CurrentMediaType(int32_t* type) override;
+  std::vector<MediaType> SupportedMediaTypes() override { return {config_.mediaType}; }
+  HRESULT CurrentMediaType(MediaType* type) override;
   HRESULT TotalSectors(uint32_t* sectors) override;
   HRESULT IsMediaBlank(bool* blank) override;
   HRESULT QuickErase() override;

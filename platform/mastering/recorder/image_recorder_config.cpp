@@ -1,11 +1,9 @@
 #include "platform/mastering/recorder/image_recorder_config.h"
 
-#include <cstdlib>
 #include <filesystem>
 
-#include "app/paths.h"
-#include "app/profile.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "base/paths.h"
+#include "platform/mastering/media_types.h"
 
 namespace ziduvo::mastering {
 
@@ -20,27 +18,23 @@ std::string_view Trim(std::string_view text) {
   return text.substr(begin, end - begin + 1);
 }
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  return home != nullptr ? home : "";
-}
-
 // Absolute and normal, so that one file always has one id.
-std::string ResolvePath(std::string_view path) {
+std::string ResolvePath(std::string_view path, const std::string& dataFolder) {
   std::string absolute;
   if (path.starts_with("~/")) {
-    absolute = HomeFolder() + std::string(path.substr(1));
+    absolute = paths::HomeFolder() + std::string(path.substr(1));
   } else if (path.starts_with("/")) {
     absolute = std::string(path);
   } else {
-    absolute = paths::DataFolder() + std::string(path);
+    absolute = dataFolder + std::string(path);
   }
   return std::filesystem::path(absolute).lexically_normal().string();
 }
 
 }  // namespace
 
-bool ParseImageRecorderLine(std::string_view name, std::string_view value, ImageRecorderConfig* out) {
+bool ParseImageRecorderLine(std::string_view name, std::string_view value, const std::string& dataFolder,
+                            ImageRecorderConfig* out) {
   size_t comma = value.find(',');
   if (comma == std::string_view::npos) return false;
   auto type = media::FromConfigName(Trim(value.substr(0, comma)));
@@ -48,18 +42,18 @@ bool ParseImageRecorderLine(std::string_view name, std::string_view value, Image
   if (!type || path.empty() || path == "~/" || Trim(name).empty()) return false;
   out->name = std::string(Trim(name));
   out->mediaType = *type;
-  out->path = ResolvePath(path);
+  out->path = ResolvePath(path, dataFolder);
   return true;
 }
 
-std::vector<ImageRecorderConfig> ReadImageRecorders(const std::string& configFile) {
+std::vector<ImageRecorderConfig> ReadImageRecorders(const Settings& settings, const std::string& dataFolder) {
   std::vector<ImageRecorderConfig> recorders;
-  for (const std::string& line : profile::ReadSection(configFile, kImageRecordersSection, kSectionChars)) {
+  for (const std::string& line : settings.ReadSection(kImageRecordersSection, kSectionChars)) {
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     ImageRecorderConfig config;
     std::string_view text = line;
-    if (!ParseImageRecorderLine(text.substr(0, equals), text.substr(equals + 1), &config)) continue;
+    if (!ParseImageRecorderLine(text.substr(0, equals), text.substr(equals + 1), dataFolder, &config)) continue;
     bool listed = false;
     for (const ImageRecorderConfig& r : recorders) listed = listed || r.path == config.path;
     if (!listed) recorders.push_back(std::move(config));

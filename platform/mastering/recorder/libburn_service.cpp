@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "app/paths.h"
 #include "platform/mastering/recorder/image_recorder.h"
 #include "platform/mastering/recorder/optical_recorder.h"
 
@@ -11,7 +10,7 @@ namespace ziduvo::mastering {
 std::vector<std::string> LibburnRecorderService::RecorderIds() {
   std::vector<std::string> ids;
   for (const OpticalDriveInfo& drive : ScanOpticalDrives()) ids.push_back(drive.uniqueId);
-  for (const ImageRecorderConfig& image : ReadImageRecorders(config_file_))
+  for (const ImageRecorderConfig& image : ReadImageRecorders(settings_, dataFolder_))
     ids.push_back(std::string(kImageRecorderPrefix) + image.path);
   return ids;
 }
@@ -19,9 +18,9 @@ std::vector<std::string> LibburnRecorderService::RecorderIds() {
 std::unique_ptr<Recorder> LibburnRecorderService::Open(const std::string& uniqueId, std::string* error) {
   if (uniqueId.starts_with(kImageRecorderPrefix)) {
     std::string path = uniqueId.substr(kImageRecorderPrefix.size());
-    for (ImageRecorderConfig& image : ReadImageRecorders(config_file_))
+    for (ImageRecorderConfig& image : ReadImageRecorders(settings_, dataFolder_))
       if (image.path == path) return std::make_unique<ImageRecorder>(std::move(image));
-    *error = uniqueId + ": no such image recorder in " + config_file_;
+    *error = uniqueId + ": no such image recorder in " + settings_.UserFile();
     return nullptr;
   }
   OpticalDriveInfo info;
@@ -37,7 +36,8 @@ std::atomic<RecorderService*> installed{nullptr};
 }  // namespace
 
 RecorderService& CurrentRecorderService() {
-  static LibburnRecorderService libburn(paths::ProgramFolder() + "config.ini");
+  // Until the program installs one built from its settings: the drives alone.
+  static LibburnRecorderService libburn{Settings(std::string()), std::string()};
   RecorderService* service = installed.load();
   return service != nullptr ? *service : libburn;
 }

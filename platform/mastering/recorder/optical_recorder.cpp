@@ -15,7 +15,7 @@
 
 #include "platform/mastering/recorder/burn_library.h"
 #include "platform/mastering/recorder/burn_write.h"
-#include "platform/mastering/recorder/media_types.h"
+#include "platform/mastering/media_types.h"
 
 namespace ziduvo::mastering {
 
@@ -180,7 +180,7 @@ burn::burn_drive* OpticalRecorder::Drive(std::unique_ptr<burnlib::GrabbedDrive>*
 
 bool OpticalRecorder::CanWriteData() { return !SupportedMediaTypes().empty(); }
 
-std::vector<int32_t> OpticalRecorder::SupportedMediaTypes() {
+std::vector<MediaType> OpticalRecorder::SupportedMediaTypes() {
   std::unique_ptr<burnlib::GrabbedDrive> scoped;
   burn::burn_drive* drive = Drive(&scoped);
   if (drive == nullptr) return {};
@@ -188,21 +188,21 @@ std::vector<int32_t> OpticalRecorder::SupportedMediaTypes() {
   int profiles[64] = {};
   char current[64] = {};
   burn::burn_drive_get_all_profiles(drive, &count, profiles, current);
-  std::vector<int32_t> types;
+  std::vector<MediaType> types;
   for (int i = 0; i < count; ++i) {
-    int32_t type = media::FromProfile(profiles[i]);
-    if (!media::IsWritableProfile(profiles[i]) || type == media::kUnknown) continue;
+    MediaType type = media::FromProfile(profiles[i]);
+    if (!media::IsWritableProfile(profiles[i]) || type == MediaType::kUnknown) continue;
     if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
   }
   return types;
 }
 
-HRESULT OpticalRecorder::CurrentMediaType(int32_t* type) {
+HRESULT OpticalRecorder::CurrentMediaType(MediaType* type) {
   std::unique_ptr<burnlib::GrabbedDrive> scoped;
   burn::burn_drive* drive = Drive(&scoped);
   if (drive == nullptr) return kRecorderFailure;
   int profile = CurrentProfile(drive);
-  *type = burn::burn_disc_get_status(drive) == burn::BURN_DISC_EMPTY ? media::kUnknown
+  *type = burn::burn_disc_get_status(drive) == burn::BURN_DISC_EMPTY ? MediaType::kUnknown
                                                                      : media::FromProfile(profile);
   return 0;
 }

@@ -32,8 +32,8 @@ class OpticalRecorder final : public Recorder {
   std::string ProductId() const override { return info_.productId; }
 
   bool CanWriteData() override;
-  std::vector<int32_t> SupportedMediaTypes() override;
-  HRESULT CurrentMediaType(int32_t* type) override;
+  std::vector<MediaType> SupportedMediaTypes() override;
+  HRESULT CurrentMediaType(MediaType* type) override;
   HRESULT TotalSectors(uint32_t* sectors) override;
   HRESULT IsMediaBlank(bool* blank) override;
   HRESULT QuickErase() override;

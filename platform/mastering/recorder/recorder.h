@@ -5,22 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "app/status.h"
+#include "base/status.h"
 #include "platform/mastering/image_stream.h"
+#include "platform/mastering/media_types.h"
 
 // The recorder side of the disc-mastering service: a list of recorders, each able to tell its
 // media, erase it and write an image stream with progress. Real drives and image files both go
 // through libburn; tests may install a service of their own.
 namespace ziduvo::mastering {
 
-// Results the pages tell apart; other failures travel as they come.
-inline constexpr HRESULT kRequestCancelled = HresultFromBits(0xC0AA0002);
-inline constexpr HRESULT kRecorderLocked = HresultFromBits(0xC0AA0210);
-inline constexpr HRESULT kStreamTooLarge = HresultFromBits(0xC0AA0404);
-inline constexpr HRESULT kMediaNotBlank = HresultFromBits(0xC0AA0405);
-inline constexpr HRESULT kMediaNotSupported = HresultFromBits(0xC0AA0406);
-inline constexpr HRESULT kRecorderFailure = HresultFromBits(0x80004005);  // E_FAIL
-inline constexpr HRESULT kMediaUnreadable = HresultFromBits(0xC0AA0202);  // no or unknown media
+// Results the pages tell apart (base/status_codes.def); other failures travel as they come.
+using ziduvo::kRequestCancelled;
+using ziduvo::kRecorderLocked;
+using ziduvo::kStreamTooLarge;
+using ziduvo::kMediaNotBlank;
+using ziduvo::kMediaNotSupported;
+inline constexpr HRESULT kRecorderFailure = kEFail;
+using ziduvo::kMediaUnreadable;
 
 // Write actions in the order a burn announces them.
 enum class WriteAction : int32_t {
@@ -68,10 +69,10 @@ class Recorder {
 
   // Whether data discs can be written with this recorder at all.
   virtual bool CanWriteData() = 0;
-  // Physical media types (the IMAPI numbering of media_types.h) the recorder can write.
-  virtual std::vector<int32_t> SupportedMediaTypes() = 0;
+  // Physical media types the recorder can write.
+  virtual std::vector<MediaType> SupportedMediaTypes() = 0;
   // Type of the disc in the drive; 0 (unknown) when there is none.
-  virtual HRESULT CurrentMediaType(int32_t* type) = 0;
+  virtual HRESULT CurrentMediaType(MediaType* type) = 0;
   virtual HRESULT TotalSectors(uint32_t* sectors) = 0;
   virtual HRESULT IsMediaBlank(bool* blank) = 0;
   virtual HRESULT QuickErase() = 0;

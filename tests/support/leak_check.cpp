@@ -1,4 +1,4 @@
-#include "tests/winsys/library_leaks.h"
+#include "tests/support/library_leaks.h"
 
 // Read by the leak checker of sanitizer builds; unused otherwise.
 extern "C" const char* __lsan_default_suppressions() { return ziduvo::test::kLibraryLeaks; }

@@ -1,4 +1,4 @@
-#include "app/profile.h"
+#include "base/ini_file.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace ziduvo::profile {
+namespace ziduvo::ini {
 
 namespace {
 
@@ -80,6 +80,15 @@ std::string NormalizeEntry(std::string_view trimmed) {
   return std::string(Trim(trimmed.substr(0, eq))) + "=" + std::string(Trim(trimmed.substr(eq + 1)));
 }
 
+// "[section]", appended piece by piece: GCC 12 warns falsely (-Wrestrict) about the
+// operator+ chain with a literal first.
+std::string SectionHeader(std::string_view section) {
+  std::string header;
+  header.reserve(section.size() + 2);
+  header.append("[").append(section).append("]");
+  return header;
+}
+
 bool IsEntry(std::string_view trimmed) { return !trimmed.empty() && trimmed.front() != ';'; }
 
 std::string_view EntryName(std::string_view entry) {
@@ -133,15 +142,27 @@ std::string TruncateChars(std::string_view text, size_t count) {
   return std::string(text);
 }
 
+std::optional<std::string> FindString(const std::string& file, std::string_view section, std::string_view key) {
+  for (const std::string& entry : SectionEntries(file, section)) {
+    size_t eq = entry.find('=');
+    if (eq != std::string::npos && SameName(EntryName(entry), key)) return entry.substr(eq + 1);
+  }
+  return std::nullopt;
+}
+
+bool HasSection(const std::string& file, std::string_view section) {
+  for (const std::string& raw : SplitLines(ReadAll(file))) {
+    std::string name;
+    if (ParseSectionHeader(Trim(raw), &name) && SameName(name, section)) return true;
+  }
+  return false;
+}
+
 std::string ReadString(const std::string& file, std::string_view section, std::string_view key,
                        std::string_view fallback, size_t size) {
   if (size == 0) return {};
-  for (const std::string& entry : SectionEntries(file, section)) {
-    size_t eq = entry.find('=');
-    if (eq != std::string::npos && SameName(EntryName(entry), key))
-      return TruncateChars(std::string_view(entry).substr(eq + 1), size - 1);
-  }
-  return TruncateChars(fallback, size - 1);
+  std::optional<std::string> value = FindString(file, section, key);
+  return TruncateChars(value ? std::string_view(*value) : fallback, size - 1);
 }
 
 std::vector<std::string> ReadSectionNames(const std::string& file, size_t size) {
@@ -175,7 +196,8 @@ bool WriteString(const std::string& file, std::string_view section, std::string_
   }
   const std::string eol = original.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   std::vector<std::string> lines = SplitLines(original);
-  const std::string entry = std::string(key) + "=" + std::string(value);
+  std::string entry(key);
+  entry.append("=").append(value);
 
   // Find the first section of the name, the key inside it, and where the section's entries end.
   size_t sectionAt = lines.size(), insertAt = lines.size();
@@ -197,7 +219,7 @@ bool WriteString(const std::string& file, std::string_view section, std::string_
   }
   if (!replaced) {
     if (sectionAt == lines.size()) {
-      lines.push_back("[" + std::string(section) + "]");
+      lines.push_back(SectionHeader(section));
       lines.push_back(entry);
     } else {
       lines.insert(lines.begin() + static_cast<long>(insertAt) + 1, entry);
@@ -225,4 +247,4 @@ bool WriteString(const std::string& file, std::string_view section, std::string_
   return true;
 }
 
-}  // namespace ziduvo::profile
+}  // namespace ziduvo::ini

@@ -2,9 +2,12 @@
 
 #include <map>
 
-#include "app/catalogue.h"
-#include "app/profile.h"
-#include "test_files.h"
+#include "base/catalogue.h"
+#include "base/ini_file.h"
+#include "base/paths.h"
+#include "tests/support/scratch_folder.h"
+
+using namespace ziduvo::testing;
 
 using ziduvo::Catalogue;
 
@@ -69,7 +72,7 @@ TEST(Catalogue, SwitchRewritesConfigAndTheNextStartReadsIt) {
     EXPECT_EQ(Catalogue::text(catalogue.section("Messages"), "MSG0209"), "");
     catalogue.setLanguage("German");
   }
-  EXPECT_EQ(ziduvo::profile::ReadString(f.config, "DefaultLanguage", "Default", "", 64), "German");
+  EXPECT_EQ(ziduvo::ini::ReadString(f.config, "DefaultLanguage", "Default", "", 64), "German");
   Catalogue nextStart(f.config, f.languages);
   EXPECT_EQ(nextStart.currentLanguage(), "German");
   EXPECT_EQ(Catalogue::text(nextStart.section("MainWnd"), "OptCreator"), "CD Ziduvo DE");
@@ -82,11 +85,12 @@ TEST(Catalogue, MissingConfigMeansEnglishAndNoLanguages) {
   EXPECT_EQ(catalogue.currentLanguage(), "English");
   EXPECT_TRUE(catalogue.languages().empty());
   catalogue.setLanguage("German");  // a switch creates the file
-  EXPECT_EQ(ziduvo::profile::ReadString(f.config, "DefaultLanguage", "Default", "", 64), "German");
+  EXPECT_EQ(ziduvo::ini::ReadString(f.config, "DefaultLanguage", "Default", "", 64), "German");
 }
 
 TEST(Catalogue, ShippedFilesLoad) {
-  Catalogue& shipped = Catalogue::Instance();
+  const std::string program = ziduvo::paths::ProgramFolder();
+  Catalogue shipped(program + "config.ini", program + "Languages/");
   EXPECT_EQ(shipped.currentLanguage(), "English");
   EXPECT_FALSE(shipped.languages().empty());
   EXPECT_EQ(Catalogue::text(shipped.section("MainWnd"), "Version"), "Version 1.00");

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/profile.h"
-#include "test_files.h"
+#include "base/ini_file.h"
+#include "tests/support/scratch_folder.h"
 
-using namespace ziduvo::profile;
+using namespace ziduvo::testing;
+
+using namespace ziduvo::ini;
 
 namespace {
 

@@ -1,16 +1,18 @@
-// ziduvo-cli render-skin: lays out and paints a skin description without a display.
+// ziduvo --render-skin: lays out and paints a skin description without a display.
+#include "app/render_skin.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
+#include "base/catalogue.h"
 #include "mainwnd/main_wnd.h"
 #include "ui/attributes.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
 #include "ui/window_impl_base.h"
 
-namespace ziduvo::cli {
+namespace ziduvo {
 
 namespace {
 
@@ -56,11 +58,13 @@ bool SplitSelections(std::vector<std::string>& args, std::vector<Selection>* sel
   return true;
 }
 
-int Run(const std::vector<std::string>& arguments) {
+}  // namespace
+
+int RenderSkin(const std::vector<std::string>& arguments) {
   std::vector<std::string> args = arguments;
   std::vector<Selection> selections;
   if (!SplitSelections(args, &selections) || args.size() < 2 || args.size() > 3) {
-    std::fprintf(stderr, "usage: ziduvo-cli render-skin SKINFILE OUT.png [WIDTHxHEIGHT] [CONTROL=INDEX...]\n");
+    std::fprintf(stderr, "usage: ziduvo --render-skin SKINFILE OUT.png [WIDTHxHEIGHT] [CONTROL=INDEX...]\n");
     return 2;
   }
   int width = 0, height = 0;
@@ -91,9 +95,11 @@ int Run(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "render-skin: %s: %s\n", args[0].c_str(), error.c_str());
     return 1;
   }
-  if (kind >= 0)
-    ui::FillMessageBox(static_cast<ui::CMessageBox&>(*window), kind,
+  if (kind >= 0) {
+    Catalogue::Section& messages = Catalogue::Instance().section("Messages");
+    ui::FillMessageBox(static_cast<ui::CMessageBox&>(*window), Catalogue::text(messages, ui::LookOfKind(kind).titleKey),
                        "The disc in the drive is not blank. Do you want to erase it first?");
+  }
   for (const Selection& selection : selections) {
     ui::Control* control = window->FindControl(selection.control);
     if (!control || !control->SelectIndex(selection.index)) {
@@ -108,10 +114,4 @@ int Run(const std::vector<std::string>& arguments) {
   return 0;
 }
 
-CommandRegistration registration{{"render-skin", "SKINFILE OUT.png [WIDTHxHEIGHT] [CONTROL=INDEX...]",
-                                  "paint a window description of the skin package into a PNG, without a display",
-                                  Run}};
-
-}  // namespace
-
-}  // namespace ziduvo::cli
+}  // namespace ziduvo

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,17 @@
 //  - reads are bounded by a caller's buffer size in characters, and truncate like the Windows
 //    calls do when the buffer is too small;
 //  - UTF-8 with or without a byte-order mark; a missing or unreadable file reads as empty.
-namespace ziduvo::profile {
+namespace ziduvo::ini {
 
 // Value of `key` in `section`, or `fallback`; at most `size` - 1 characters.
 std::string ReadString(const std::string& file, std::string_view section, std::string_view key,
                        std::string_view fallback, size_t size);
+
+// Value of `key` in `section` as written (not truncated); nullopt when the file has no such key.
+std::optional<std::string> FindString(const std::string& file, std::string_view section, std::string_view key);
+
+// Whether the file has a section of this name.
+bool HasSection(const std::string& file, std::string_view section);
 
 // Names of all sections in file order, packed as into a buffer of `size` characters.
 std::vector<std::string> ReadSectionNames(const std::string& file, size_t size);
@@ -34,4 +41,4 @@ bool WriteString(const std::string& file, std::string_view section, std::string_
 // The first `count` characters (code points) of UTF-8 `text`.
 std::string TruncateChars(std::string_view text, size_t count);
 
-}  // namespace ziduvo::profile
+}  // namespace ziduvo::ini

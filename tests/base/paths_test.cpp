@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/paths.h"
+#include "base/paths.h"
 
 namespace fs = std::filesystem;
 using namespace ziduvo::paths;

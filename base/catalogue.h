@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/settings.h"
+
 // The language catalogue: every text a window shows, by section and key, from the current
-// language file in the program's Languages folder; config.ini names the current language and
+// language file in the program's Languages folder; the settings name the current language and
 // the languages on offer. Used from the user-interface thread only.
 namespace ziduvo {
 
@@ -17,10 +19,14 @@ class Catalogue {
   // Sets a control's text by control name; false when the window has no such control.
   using SetControlText = std::function<bool(const std::string& control, const std::string& text)>;
 
-  // The process-wide catalogue over the program folder's config.ini and Languages/.
+  // The process-wide catalogue over the user's settings and the program folder's Languages/.
+  // Called by the start-up code and the main window only; everything below them is handed the
+  // catalogue or a section of it.
   static Catalogue& Instance();
 
-  // A catalogue over other files, for tests and tools. `languagesFolder` ends with '/'.
+  // A catalogue over the given settings. `languagesFolder` ends with '/'.
+  Catalogue(Settings settings, std::string languagesFolder);
+  // Over one config file that is read and written (tests and tools).
   Catalogue(std::string configPath, std::string languagesFolder);
 
   // The section's key -> text map; a missing section is created empty. References are valid
@@ -33,20 +39,20 @@ class Catalogue {
   // Sets the text of every control named by a key of the section.
   void applySection(const std::string& sectionName, const SetControlText& setText);
 
-  // Stores `name` as the current language in config.ini and loads its file. The language list
+  // Stores `name` as the current language in the user's settings and loads its file. The language list
   // is not re-read.
   void setLanguage(const std::string& name);
 
   const LanguageList& languages() const { return languages_; }
   const std::string& currentLanguage() const { return currentLanguage_; }
-  const std::string& configPath() const { return configPath_; }
+  const Settings& settings() const { return settings_; }
 
  private:
   void readCurrentLanguage();
   void readLanguageList();
   void loadLanguageFile();
 
-  std::string configPath_;
+  Settings settings_;
   std::string languagesFolder_;
   std::string currentLanguage_;
   LanguageList languages_;

@@ -1,7 +1,7 @@
-#include "app/catalogue.h"
+#include "base/catalogue.h"
 
-#include "app/paths.h"
-#include "app/profile.h"
+#include "base/paths.h"
+#include "base/ini_file.h"
 
 namespace ziduvo {
 
@@ -24,35 +24,38 @@ std::pair<std::string, std::string> SplitEntry(const std::string& line) {
 }  // namespace
 
 Catalogue& Catalogue::Instance() {
-  static Catalogue catalogue(paths::ProgramFolder() + "config.ini", paths::ProgramFolder() + "Languages/");
+  static Catalogue catalogue(Settings::ForUser(), paths::ProgramFolder() + "Languages/");
   return catalogue;
 }
 
-Catalogue::Catalogue(std::string configPath, std::string languagesFolder)
-    : configPath_(std::move(configPath)), languagesFolder_(std::move(languagesFolder)) {
+Catalogue::Catalogue(Settings settings, std::string languagesFolder)
+    : settings_(std::move(settings)), languagesFolder_(std::move(languagesFolder)) {
   readCurrentLanguage();
   readLanguageList();
   loadLanguageFile();
 }
 
+Catalogue::Catalogue(std::string configPath, std::string languagesFolder)
+    : Catalogue(Settings(std::move(configPath)), std::move(languagesFolder)) {}
+
 void Catalogue::readCurrentLanguage() {
   currentLanguage_ =
-      profile::ReadString(configPath_, "DefaultLanguage", "Default", "English", kDefaultLanguageSize + 1);
+      settings_.ReadString("DefaultLanguage", "Default", "English", kDefaultLanguageSize + 1);
 }
 
 void Catalogue::readLanguageList() {
   languages_.clear();
-  for (const std::string& line : profile::ReadSection(configPath_, "Languages", kSectionSize))
-    languages_.push_back(SplitEntry(profile::TruncateChars(line, kLanguageEntrySize)));
+  for (const std::string& line : settings_.ReadSection("Languages", kSectionSize))
+    languages_.push_back(SplitEntry(ini::TruncateChars(line, kLanguageEntrySize)));
 }
 
 void Catalogue::loadLanguageFile() {
   sections_.clear();
   const std::string file = languagesFolder_ + currentLanguage_ + ".ini";
-  for (const std::string& rawName : profile::ReadSectionNames(file, kSectionNamesSize)) {
-    const std::string name = profile::TruncateChars(rawName, kSectionNameSize);
-    for (const std::string& line : profile::ReadSection(file, name, kSectionSize)) {
-      auto [key, value] = SplitEntry(profile::TruncateChars(line, kLineSize));
+  for (const std::string& rawName : ini::ReadSectionNames(file, kSectionNamesSize)) {
+    const std::string name = ini::TruncateChars(rawName, kSectionNameSize);
+    for (const std::string& line : ini::ReadSection(file, name, kSectionSize)) {
+      auto [key, value] = SplitEntry(ini::TruncateChars(line, kLineSize));
       if (line.find('=') == std::string::npos) value.clear();
       sections_[name].emplace(std::move(key), std::move(value));  // the first occurrence stays
     }
@@ -68,7 +71,7 @@ void Catalogue::applySection(const std::string& sectionName, const SetControlTex
 }
 
 void Catalogue::setLanguage(const std::string& name) {
-  profile::WriteString(configPath_, "DefaultLanguage", "Default", name);
+  settings_.WriteString("DefaultLanguage", "Default", name);
   readCurrentLanguage();
   loadLanguageFile();
 }

@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "base/paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +19,22 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "/tmp";
+// $`variable` when it holds an absolute path, else the home folder + `fallback`; then the
+// program's own folder below it.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  const char* xdg = std::getenv(variable);
+  std::string base = (xdg && *xdg == '/') ? std::string(xdg) : HomeFolder() + fallback;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/Tarnwell CD Ziduvo/";
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  return "/tmp";
+}
 
 const std::string& ProgramFolder() {
   static const std::string folder = [] {
@@ -38,12 +47,9 @@ const std::string& ProgramFolder() {
   return folder;
 }
 
-std::string DataFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string base = (xdg && *xdg == '/') ? std::string(xdg) : HomeFolder() + "/.local/share";
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/Tarnwell CD Ziduvo/";
-}
+std::string DataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
 bool CreatePathLevels(std::string_view path) {
   if (path.empty()) return false;
