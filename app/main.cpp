@@ -1,7 +1,10 @@
 // The program's entry: refuses damaged report templates, keeps to one instance, opens the
 // display, builds what the windows share (settings, texts, recorders, reports), shows the main
 // window and runs the one main loop until that window is gone.
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,20 @@ ziduvo::CReportWriter MakeReportWriter(ziduvo::Catalogue& catalogue) {
   return writer;
 }
 
+// Runs on the single-instance thread: presents the main window on the user-interface thread and
+// says whether there was one. A user-interface thread busy for longer counts as no window; the
+// window is still presented once it gets there.
+bool PresentMainWindowFromAnotherThread() {
+  auto presented = std::make_shared<std::promise<bool>>();
+  std::future<bool> answer = presented->get_future();
+  ziduvo::winsys::RunOnUiThread([presented] {
+    ziduvo::CMainWnd* window = ziduvo::CMainWnd::Instance();
+    if (window) window->Present();
+    presented->set_value(window != nullptr);
+  });
+  return answer.wait_for(std::chrono::seconds(1)) == std::future_status::ready && answer.get();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,15 +99,7 @@ int main(int argc, char** argv) {
   }
 
   if (!StartUserInterface()) return 0;
-  ziduvo::winsys::WatchFd(instance.ListenFd(), [&instance] {
-    instance.AnswerRequest([] {
-      ziduvo::CMainWnd* window = ziduvo::CMainWnd::Instance();
-      if (!window) return false;
-      window->Present();
-      return true;
-    });
-    return true;
-  });
+  instance.AnswerRequests(PresentMainWindowFromAnotherThread);
 
   // The recorders: the drives and the image recorders of the user's settings, re-read at each
   // listing. The transcoder is put in place once, before any page needs it.

@@ -1,114 +1,77 @@
 #include "app/single_instance.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstddef>
+#include <chrono>
 #include <cstring>
+
+#include "app/abstract_socket.h"
+#include "app/present_request_server.h"
 
 namespace ziduvo {
 
 namespace {
 
-constexpr char kRequest[] = "present\n";
-constexpr char kPresented[] = "presented\n";
-constexpr char kNoWindow[] = "nowindow\n";
-constexpr int kAnswerTimeoutMs = 900;
+// Long enough for the holder to hand the request to its user-interface thread and back.
+constexpr int kAnswerTimeoutMs = 1500;
 
-std::string BaseName(const std::string& mutexName) {
-  std::string name = mutexName;
-  if (size_t slash = name.find_last_of("\\/"); slash != std::string::npos) name.erase(0, slash + 1);
-  return name;
-}
-
-// An abstract address: no file, gone with the process, shared by every user of the machine.
-socklen_t AbstractAddress(const std::string& name, sockaddr_un* address) {
-  std::memset(address, 0, sizeof *address);
-  address->sun_family = AF_UNIX;
-  size_t length = std::min(name.size(), sizeof address->sun_path - 1);
-  std::memcpy(address->sun_path + 1, name.data(), length);
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-}
-
-bool WaitReadable(int fd, int timeoutMs) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, timeoutMs) == 1;
+// Reads the holder's one-line answer, giving up at the deadline.
+std::string ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline) {
+  std::string answer;
+  char buffer[32];
+  while (answer.find('\n') == std::string::npos && answer.size() < sizeof buffer) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) break;
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  return answer;
 }
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::string mutexName) : name_(BaseName(mutexName)) {}
+SingleInstance::SingleInstance(std::string mutexName) : name_(SocketName(mutexName)) {}
 
 SingleInstance::~SingleInstance() {
+  server_.reset();  // before the socket it serves
   if (listenFd_ >= 0) ::close(listenFd_);
-  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-std::string SingleInstance::LockPath(const std::string& mutexName) {
-  return "/tmp/" + BaseName(mutexName) + ".lock";
+std::string SingleInstance::SocketName(const std::string& mutexName) {
+  size_t slash = mutexName.find_last_of("\\/");
+  return slash == std::string::npos ? mutexName : mutexName.substr(slash + 1);
 }
 
 SingleInstance::Claim SingleInstance::ClaimOrNotify() {
-  const std::string path = LockPath(name_);
-  lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (lockFd_ < 0) lockFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // another user's file
-  if (lockFd_ < 0) return Claim::kFirst;  // no lock to be had: carry on alone
-  ::fchmod(lockFd_, 0666);  // best effort; umask would keep other users out
-  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
-    Listen();
-    return Claim::kFirst;
-  }
-  if (errno != EWOULDBLOCK) return Claim::kFirst;
-  ::close(lockFd_);
-  lockFd_ = -1;
+  listenFd_ = ListenAbstract(name_);
+  if (listenFd_ >= 0) return Claim::kFirst;
+  // Like a mutex that cannot be created: without a lock to be had, carry on alone.
+  if (errno != EADDRINUSE) return Claim::kFirst;
   return AskHolder();
 }
 
-bool SingleInstance::Listen() {
-  listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) return false;
-  sockaddr_un address;
-  socklen_t length = AbstractAddress(name_, &address);
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listenFd_, 4) != 0) {
-    ::close(listenFd_);
-    listenFd_ = -1;
-    return false;
-  }
-  return true;
+void SingleInstance::AnswerRequests(std::function<bool()> present) {
+  if (listenFd_ >= 0 && !server_)
+    server_ = std::make_unique<PresentRequestServer>(listenFd_, std::move(present));
 }
 
 SingleInstance::Claim SingleInstance::AskHolder() const {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+  int fd = ConnectAbstract(name_, kAnswerTimeoutMs);
   if (fd < 0) return Claim::kOtherWithoutWindow;
-  sockaddr_un address;
-  socklen_t length = AbstractAddress(name_, &address);
-  Claim claim = Claim::kOtherWithoutWindow;
-  char answer[32] = {};
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-      ::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) > 0 && WaitReadable(fd, kAnswerTimeoutMs) &&
-      ::recv(fd, answer, sizeof answer - 1, 0) > 0 && std::strcmp(answer, kPresented) == 0)
-    claim = Claim::kOtherPresented;
+  const std::string request = instance_protocol::kPresent;
+  bool presented = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                       static_cast<ssize_t>(request.size()) &&
+                   ReadAnswer(fd, deadline) == instance_protocol::kPresented;
   ::close(fd);
-  return claim;
-}
-
-void SingleInstance::AnswerRequest(const std::function<bool()>& present) {
-  int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return;
-  char request[32] = {};
-  if (WaitReadable(fd, 200) && ::recv(fd, request, sizeof request - 1, 0) > 0 &&
-      std::strcmp(request, kRequest) == 0) {
-    const char* answer = present() ? kPresented : kNoWindow;
-    ::send(fd, answer, std::strlen(answer), MSG_NOSIGNAL);
-  }
-  ::close(fd);
+  return presented ? Claim::kOtherPresented : Claim::kOtherWithoutWindow;
 }
 
 }  // namespace ziduvo

@@ -1,7 +1,7 @@
 #include "base/catalogue.h"
 
-#include "base/paths.h"
 #include "base/ini_file.h"
+#include "base/paths.h"
 
 namespace ziduvo {
 
@@ -46,16 +46,16 @@ void Catalogue::readCurrentLanguage() {
 void Catalogue::readLanguageList() {
   languages_.clear();
   for (const std::string& line : settings_.ReadSection("Languages", kSectionSize))
-    languages_.push_back(SplitEntry(ini::TruncateChars(line, kLanguageEntrySize)));
+    languages_.push_back(SplitEntry(TruncateChars(line, kLanguageEntrySize)));
 }
 
 void Catalogue::loadLanguageFile() {
   sections_.clear();
   const std::string file = languagesFolder_ + currentLanguage_ + ".ini";
   for (const std::string& rawName : ini::ReadSectionNames(file, kSectionNamesSize)) {
-    const std::string name = ini::TruncateChars(rawName, kSectionNameSize);
+    const std::string name = TruncateChars(rawName, kSectionNameSize);
     for (const std::string& line : ini::ReadSection(file, name, kSectionSize)) {
-      auto [key, value] = SplitEntry(ini::TruncateChars(line, kLineSize));
+      auto [key, value] = SplitEntry(TruncateChars(line, kLineSize));
       if (line.find('=') == std::string::npos) value.clear();
       sections_[name].emplace(std::move(key), std::move(value));  // the first occurrence stays
     }

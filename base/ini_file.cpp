@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/utf8.h"
+
 namespace ziduvo::ini {
 
 namespace {
@@ -18,12 +20,6 @@ struct Line {
   bool isSection = false;
   std::string sectionName;
 };
-
-size_t CountChars(std::string_view text) {
-  size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  return chars;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -132,15 +128,6 @@ std::vector<std::string> Pack(std::vector<std::string> items, size_t size) {
 }
 
 }  // namespace
-
-std::string TruncateChars(std::string_view text, size_t count) {
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (chars++ == count) return std::string(text.substr(0, i));
-  }
-  return std::string(text);
-}
 
 std::optional<std::string> FindString(const std::string& file, std::string_view section, std::string_view key) {
   for (const std::string& entry : SectionEntries(file, section)) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
+
 // Profile (INI) files with the semantics Windows programs expect of them:
 //  - section and key names match without regard to ASCII case; the first section of a name and
 //    the first key of a name within it win;
@@ -38,7 +40,6 @@ std::vector<std::string> ReadSection(const std::string& file, std::string_view s
 bool WriteString(const std::string& file, std::string_view section, std::string_view key,
                  std::string_view value);
 
-// The first `count` characters (code points) of UTF-8 `text`.
-std::string TruncateChars(std::string_view text, size_t count);
+using ziduvo::TruncateChars;  // base/utf8.h
 
 }  // namespace ziduvo::ini

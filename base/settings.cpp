@@ -18,7 +18,7 @@ std::string Settings::ReadString(std::string_view section, std::string_view key,
                                  size_t size) const {
   if (size == 0) return {};
   if (std::optional<std::string> value = ini::FindString(userFile_, section, key))
-    return ini::TruncateChars(*value, size - 1);
+    return TruncateChars(*value, size - 1);
   return ini::ReadString(shippedFile_, section, key, fallback, size);
 }
 

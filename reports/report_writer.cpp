@@ -1,11 +1,13 @@
 #include "reports/report_writer.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "base/paths.h"
 #include "base/status.h"
 #include "platform/shell/shell_open.h"
+#include "reports/html_escape.h"
 #include "reports/theme_digests.h"
 
 namespace ziduvo {
@@ -67,12 +70,45 @@ std::string UserName() {
 }
 
 // Replaces `placeholder` at its first occurrence from `*from` on; the search then continues
-// where it was found, so placeholders must appear in the table's order.
+// behind the value, so placeholders must appear in the table's order and a value that happens to
+// read like a placeholder stays as it is.
 void FillNext(std::string& text, size_t* from, const std::string& placeholder, const std::string& value) {
   size_t at = text.find(placeholder, *from);
   if (at == std::string::npos) return;
   text.replace(at, placeholder.size(), value);
-  *from = at;
+  *from = at + value.size();
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Saves `text` as `stem` + ".html" in `folder`, or as `stem` + "_2.html", "_3.html", ... when
+// that name is taken, so reports of the same second never replace each other (and a later one
+// still sorts first). Returns the path, or "" when nothing could be written.
+std::string SaveUnderNewName(const std::string& folder, const std::string& stem, const std::string& text) {
+  for (int n = 1; n < 1000; ++n) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "_" + std::string.
+    std::string path = folder + stem;
+    if (n > 1) path.append("_").append(std::to_string(n));
+    path.append(".html");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return "";
+    bool written = WriteAll(fd, text);
+    if (::close(fd) != 0 || !written) {
+      ::unlink(path.c_str());
+      return "";
+    }
+    return path;
+  }
+  return "";
 }
 
 }  // namespace
@@ -115,41 +151,40 @@ std::string CReportWriter::ComposeReport(const std::string& kind) {
   LoadTemplate("ReportTheme/" + kind);
   std::string text = templates_[kind];
   std::string objectLines;
-  for (const std::string& line : objects) objectLines += line + "<br/>\n";
+  for (const std::string& line : objects) objectLines += EscapeHtml(line) + "<br/>\n";
 
-  size_t from = 0;
+  // Values are text, never markup: a file named "<b>x</b> & y.mp3" shows as that name.
+  const auto stamp = [](const std::tm& t) { return FormatTime(t, "%04d-%02d-%02d %02d:%02d:%02d"); };
   const std::pair<const char*, std::string> values[] = {
-      {"{Program version}", programVersion},
-      {"{Computer}", computerName},
-      {"{User}", userName},
-      {"{Action}", action},
-      {"{BackupType}", backupType},
-      {"{Started}", FormatTime(started, "%04d-%02d-%02d %02d:%02d:%02d")},
-      {"{Finished}", FormatTime(finished, "%04d-%02d-%02d %02d:%02d:%02d")},
-      {"{State}", state},
-      {"{Errors}", errors},
-      {"{InfoTitle}", infoTitle},
-      {"{ObjectTitle}", objectTitle},
+      {"{Program version}", EscapeHtml(programVersion)},
+      {"{Computer}", EscapeHtml(computerName)},
+      {"{User}", EscapeHtml(userName)},
+      {"{Action}", EscapeHtml(action)},
+      {"{BackupType}", EscapeHtml(backupType)},
+      {"{Started}", stamp(started)},
+      {"{Finished}", stamp(finished)},
+      {"{State}", EscapeHtml(state)},
+      {"{Errors}", EscapeHtml(errors)},
+      {"{InfoTitle}", EscapeHtml(infoTitle)},
+      {"{ObjectTitle}", EscapeHtml(objectTitle)},
       {"{Object}", objectLines},
-      {"{FileLocation}", fileLocation},
+      {"{FileLocation}", EscapeHtml(fileLocation)},
   };
+  size_t from = 0;
   for (const auto& [placeholder, value] : values) FillNext(text, &from, placeholder, value);
   return text;
 }
 
 void CReportWriter::WriteReport(const std::string& kind) {
-  const std::string path = reportFolder + FormatTime(LocalNow(), "%04d-%02d-%02d %02d_%02d_%02d") + ".html";
+  const std::string stem = FormatTime(LocalNow(), "%04d-%02d-%02d %02d_%02d_%02d");
   if (CheckTheme() != 0) {
     if (actions_.present) actions_.present(kInvalidTheme);
     return;
   }
-  const std::string text = ComposeReport(kind);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
+  const std::string path = SaveUnderNewName(reportFolder, stem, ComposeReport(kind));
   // A report that could not be written is neither listed nor opened: the browser would only
   // show a missing file.
-  if (!out) return;
+  if (path.empty()) return;
   reportFiles.insert(reportFiles.begin(), path);
   if (actions_.open) actions_.open(path);
 }

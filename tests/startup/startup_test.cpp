@@ -6,7 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "app/abstract_socket.h"
 #include "tests/startup/process.h"
 
 namespace ziduvo::test {
@@ -32,6 +34,31 @@ TEST(StartupTest, SecondStartPresentsTheFirstAndExitsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 
   EXPECT_EQ(Ask(socket, "windows"), kMainEntry);  // still the only window
+  EXPECT_EQ(Ask(socket, "click closebtn"), "ok");
+  EXPECT_EQ(first.Wait(10), 0) << first.Stderr();
+}
+
+TEST(StartupTest, SilentPeersOnTheInstanceSocketFreezeNothing) {
+  std::string socket = SocketPath("watched");
+  Process first(kBuild + "/ziduvo", {{"ZIDUVO_AUTOMATION", socket}});
+  ASSERT_EQ(AskUntil(socket, "windows", kMainEntry, 10), kMainEntry);
+
+  std::vector<int> silent;
+  for (int i = 0; i < 10; ++i)
+    silent.push_back(ConnectAbstract("Tarnwell_MP3_CD_ZIDUVO_2019_For_Windows", 2000));
+  ASSERT_GE(silent.back(), 0);
+  // The window keeps answering at once; a server that waited on each silent peer in turn would
+  // hold every one of these.
+  auto asked = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Ask(socket, "windows"), kMainEntry);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(400));
+
+  auto started = std::chrono::steady_clock::now();
+  Process second(kBuild + "/ziduvo", {{"ZIDUVO_AUTOMATION", SocketPath("second")}});
+  EXPECT_EQ(second.Wait(5), 0) << second.Stderr();  // exits silently only when the first presented
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+
+  for (int fd : silent) ::close(fd);
   EXPECT_EQ(Ask(socket, "click closebtn"), "ok");
   EXPECT_EQ(first.Wait(10), 0) << first.Stderr();
 }

@@ -3,13 +3,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
+
 // How one user-visible (UTF-8) name becomes the name each file system can store. Each
 // function gives the name alone; MakeUnique then settles collisions within one folder.
 namespace ziduvo::mastering::names {
 
-// Code points of a UTF-8 name; each byte of an invalid sequence becomes U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u16string_view text);
+using ziduvo::DecodeUtf8;  // base/utf8.h
+using ziduvo::EncodeUtf8;
 
 // ISO 9660: upper-case d-characters (A-Z, 0-9, _), at most 31 characters. A file keeps one
 // '.' before its extension ("MY_SONG.MP3", "README"); a folder has none. The directory

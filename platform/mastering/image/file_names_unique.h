@@ -7,11 +7,6 @@ namespace ziduvo::mastering::names {
 
 namespace detail {
 
-template <typename String>
-String Decimal(unsigned number) {
-  std::string digits = std::to_string(number);
-  return String(digits.begin(), digits.end());
-}
 
 template <typename String>
 String NumberedName(const String& name, unsigned number, size_t maxLength, char mark) {
@@ -20,10 +15,14 @@ String NumberedName(const String& name, unsigned number, size_t maxLength, char 
   if (dot == String::npos || dot == 0 || name.size() - dot > 9) dot = name.size();
   String stem = name.substr(0, dot);
   String extension = name.substr(dot);
-  String suffix = String(1, Char(mark)) + Decimal<String>(number);
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) about operator+ on a fresh string.
+  const std::string digits = std::to_string(number);
+  String suffix(1, Char(mark));
+  suffix.append(digits.begin(), digits.end());
   size_t room = maxLength > suffix.size() + extension.size() ? maxLength - suffix.size() - extension.size() : 1;
   if (stem.size() > room) stem.resize(room);
-  return stem + suffix + extension;
+  stem.append(suffix).append(extension);
+  return stem;
 }
 
 }  // namespace detail
