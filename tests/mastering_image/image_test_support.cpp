@@ -68,7 +68,7 @@ void FinishesWithin(int seconds, const std::vector<std::string>& fifos, const st
 }
 
 bool UnderSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return true;
 #else
   return false;
