@@ -10,6 +10,8 @@
 #include "platform/shell/shell_open.h"
 #include "platform/winsys/device_monitor.h"
 #include "platform/winsys/ui_thread.h"
+#include "tools/converter_page.h"
+#include "tools/tool_paths.h"
 #include "ui/combo.h"
 #include "ui/container.h"
 #include "ui/file_tree.h"
@@ -114,6 +116,14 @@ CMainWnd::~CMainWnd() {
   if (g_instance == this) g_instance = nullptr;
 }
 
+// The converter page's handlers; the page does the work.
+void CMainWnd::OnLoadIso() { converter_->OnLoadIso(); }
+void CMainWnd::OnLoadDvdFolder() { converter_->OnLoadDvdFolder(); }
+void CMainWnd::OnTreeNodeSelected(int) { converter_->OnNodeSelected(); }
+void CMainWnd::OnTreeNodeExpanded(ui::Control& sender) { converter_->OnNodeExpanded(sender); }
+// lParam 1: from the tree's context menu.
+void CMainWnd::OnExtract(uintptr_t, intptr_t lParam) { converter_->OnConvert(lParam == 1); }
+
 CMainWnd* CMainWnd::Instance() { return g_instance; }
 
 std::unique_ptr<ui::Control> CMainWnd::CreateControl(std::string_view className) {
@@ -128,6 +138,10 @@ std::unique_ptr<ui::Control> CMainWnd::CreateSystemControl(std::string_view clas
 
 void CMainWnd::InitWindow() {
   BindControls();
+  Controls& c = *controls_;
+  converter_ = std::make_unique<tools::ConverterPage>(
+      *this, tools::ConverterControls{c.fileTree, c.extractFileList, c.exComboDevice}, catalogue_, reports_,
+      tools::ToolsBeside(paths::ProgramFolder(), paths::DataFolder()), paths::DataFolder());
   AttachDelegates();
 }
 

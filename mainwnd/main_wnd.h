@@ -14,6 +14,10 @@ namespace ziduvo::winsys {
 class DeviceMonitor;
 }
 
+namespace ziduvo::tools {
+class ConverterPage;
+}
+
 namespace ziduvo::ui {
 class Combo;
 class Option;
@@ -118,15 +122,15 @@ class CMainWnd : public ui::WindowImplBase {
   void OnBurnDataDisc() {}
   void OnMakeVideoDisc() {}
   void OnCreateDiskImage() {}
-  void OnLoadIso() {}
-  void OnLoadDvdFolder() {}
+  void OnLoadIso();
+  void OnLoadDvdFolder();
   void OnRemoveSelected() {}
   void OnRemoveAll() {}
   void OnDeviceSelected(int) {}
   void OnMediaTypeSelected(int) {}
-  void OnTreeNodeSelected(int) {}
-  void OnTreeNodeExpanded(ui::Control&) {}
-  void OnExtract(uintptr_t, intptr_t) {}
+  void OnTreeNodeSelected(int row);
+  void OnTreeNodeExpanded(ui::Control& sender);
+  void OnExtract(uintptr_t wParam, intptr_t lParam);
   void OnEmptyReports() {}
   void OnExportReport() {}
   void OnOpenReport(int) {}
@@ -156,6 +160,7 @@ class CMainWnd : public ui::WindowImplBase {
   std::string adLink_;
   unsigned deviceRefreshDelayMs_ = kDeviceRefreshDelayMs;
   std::unique_ptr<winsys::DeviceMonitor> deviceMonitor_;
+  std::unique_ptr<tools::ConverterPage> converter_;
 };
 
 }  // namespace ziduvo

@@ -89,7 +89,7 @@ void ImageListing::Reset() {
 }
 
 bool ImageListing::RunImageListing(const std::string& archiveTool, const std::string& imagePath,
-                                   std::string* error) {
+                                   std::string* error, const CancelCheck& cancelled) {
   Reset();
   std::unique_ptr<JobFolder> folder = JobFolder::Create(dataFolder_, "extractiso-", error);
   if (!folder) return false;
@@ -100,10 +100,15 @@ bool ImageListing::RunImageListing(const std::string& archiveTool, const std::st
     return false;
   }
   if (!buffer_.data) buffer_ = process::PipeBuffer::Make();
-  process::RunResult run = process::RunAndDrain({archiveTool, "l", "--", imagePath}, buffer_, sink, nullptr, {});
+  auto onIdle = [&cancelled] { return cancelled && cancelled() ? process::Verdict::kCancel : process::Verdict::kGoOn; };
+  process::RunResult run = process::RunAndDrain({archiveTool, "l", "--", imagePath}, buffer_, sink, onIdle, {});
   bool closed = ::close(sink) == 0;
   if (!run.started) {
     *error = DescribeStartFailure("archive tool", archiveTool, run.error);
+    return false;
+  }
+  if (run.stopped) {
+    *error = "cancelled";
     return false;
   }
   if (!run.error.empty() || !closed) {
@@ -122,8 +127,9 @@ bool ImageListing::RunImageListing(const std::string& archiveTool, const std::st
 }
 
 int ImageListing::ListImageLevel(const std::string& archiveTool, std::string_view innerPath,
-                                 const std::string& imagePath, ImageEntries* entries, std::string* error) {
-  if (!listingDone() && !RunImageListing(archiveTool, imagePath, error)) return -1;
+                                 const std::string& imagePath, ImageEntries* entries, std::string* error,
+                                 const CancelCheck& cancelled) {
+  if (!listingDone() && !RunImageListing(archiveTool, imagePath, error, cancelled)) return -1;
   if (!ReadListing(listingFile_, innerPath, entries)) {
     *error = "cannot read the listing " + listingFile_;
     return -1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -31,14 +32,19 @@ class ImageListing {
   // "…/extractiso.tmp" of the current listing; empty until a listing run succeeded.
   const std::string& listingFile() const { return listingFile_; }
 
+  // Asked while the tool is quiet; true stops the listing run, which then fails.
+  using CancelCheck = std::function<bool()>;
+
   // Runs the archive tool's listing of `imagePath` into a fresh listing file. On failure the
   // previous listing is gone too and `error` says why.
-  bool RunImageListing(const std::string& archiveTool, const std::string& imagePath, std::string* error);
+  bool RunImageListing(const std::string& archiveTool, const std::string& imagePath, std::string* error,
+                       const CancelCheck& cancelled = {});
 
   // Lists the image once per loaded image, then appends the entries of `innerPath`.
   // 0, or -1 with `error` set when the image could not be listed.
   int ListImageLevel(const std::string& archiveTool, std::string_view innerPath,
-                     const std::string& imagePath, ImageEntries* entries, std::string* error);
+                     const std::string& imagePath, ImageEntries* entries, std::string* error,
+                     const CancelCheck& cancelled = {});
 
  private:
   std::string dataFolder_;

@@ -8,7 +8,8 @@ namespace ziduvo::ui {
 
 enum MessageBoxKind : int { kBoxError = 0, kBoxConfirm = 1, kBoxInformation = 2, kBoxWarning = 3, kBoxQuestion = 4 };
 
-// Results: 1 = OK (okbtn or Escape), 2 = not OK (cancelbtn or closebtn).
+// Results: 1 = OK (okbtn or Escape), 2 = not OK (cancelbtn or closebtn). A question whose yes
+// throws work away sets Escape to answer 2, so a stray key never confirms it.
 class CMessageBox : public WindowImplBase {
  public:
   std::string GetWindowClassName() const override { return "UIMessageBox"; }
@@ -20,10 +21,12 @@ class CMessageBox : public WindowImplBase {
   void SetSkinFile(std::string file) { skinFile_ = std::move(file); }
   WindowImplBase* Owner() const { return owner_; }
   void SetOwner(WindowImplBase* owner) { owner_ = owner; }
+  void SetEscapeResult(int code) { escapeResult_ = code; }
 
  private:
   std::string skinFile_;
   WindowImplBase* owner_ = nullptr;
+  int escapeResult_ = kCloseOk;
 };
 
 // The skin file and the "Messages" key of the title for `kind` (kinds above 4 are Error).
