@@ -75,6 +75,8 @@ void ConverterPage::Load(const std::string& path) {
   root->SetUserData(path);
   root->SetAttribute("inset", "2,0,0,0");
   ui::TreeNode* added = tree->AddNode(std::move(root));
+  // Collapsed until its folder button lists its sub-folders.
+  tree->SetNodeExpanded(added, false);
   tree->SelectRow(tree->RowIndex(added));
 }
 
