@@ -5,6 +5,8 @@
 #include "base/ini_file.h"
 #include "mainwnd/main_messages.h"
 #include "platform/winsys/device_monitor.h"
+#include "platform/winsys/picker_answers.h"
+#include "platform/winsys/timers.h"
 #include "tests/mainwnd/main_window_fixture.h"
 #include "ui/automation.h"
 #include "ui/option.h"
@@ -113,11 +115,17 @@ TEST_F(MainWindowTest, MenuMessagesClickTheirButtons) {
       {kMsgMenuRemoveAll, "BtnRemoveAll"}};
   for (const auto& [message, control] : table) {
     clicks.clear();
+    if (message == kMsgMenuLoadIso) winsys::QueuePickerAnswer({});  // the picker is cancelled
     window.PostMessage(message);
     ASSERT_TRUE(RunUntil([&] { return !clicks.empty(); })) << control;
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].control, control);
   }
+  // With nothing loaded the converter answers "nothing to convert"; the box is closed as it comes.
+  winsys::TimerId closeBoxes = winsys::StartTimer(20, [] {
+    for (ui::WindowImplBase* w : ui::WindowImplBase::OpenWindows())
+      if (w->GetWindowClassName() == "UIMessageBox") w->Close(ui::kCloseOk);
+  });
   for (intptr_t onTree : {0, 1}) {
     clicks.clear();
     window.PostMessage(kMsgMenuExtract, 0, onTree);
@@ -125,6 +133,7 @@ TEST_F(MainWindowTest, MenuMessagesClickTheirButtons) {
     EXPECT_EQ(clicks[0].control, "BtnExtractISO");
     EXPECT_EQ(clicks[0].lParam, onTree);
   }
+  winsys::StopTimer(closeBoxes);
   // The shipped skin has no folder button: adding folders from a menu does nothing at all.
   clicks.clear();
   EXPECT_EQ(window.FindControl("BtnAddFolder"), nullptr);

@@ -100,6 +100,11 @@ TEST_F(MenuTest, ContextMenusClickTheirButtonsWithTheirParameters) {
 
   ui::ExecuteAutomationCommand("click OptConvert");
   RunFor(50);
+  // With nothing loaded the page answers "nothing to convert"; each such box is closed as it comes.
+  winsys::TimerId closeBoxes = winsys::StartTimer(20, [] {
+    for (ui::WindowImplBase* w : ui::WindowImplBase::OpenWindows())
+      if (w->GetWindowClassName() == "UIMessageBox") w->Close(ui::kCloseOk);
+  });
   for (const auto& [source, onTree] : std::vector<std::pair<std::string, intptr_t>>{{"FileTree", 1}, {"ExtractFileList", 0}}) {
     extract = {};
     ASSERT_EQ(ui::ExecuteAutomationCommand("menu " + source), "ok");
@@ -110,6 +115,7 @@ TEST_F(MenuTest, ContextMenusClickTheirButtonsWithTheirParameters) {
     EXPECT_EQ(extract.lParam, onTree) << source;
     ASSERT_TRUE(WaitForNoMenu());
   }
+  winsys::StopTimer(closeBoxes);
 
   ui::ExecuteAutomationCommand("click OptReport");
   RunFor(50);
