@@ -133,6 +133,9 @@ TEST_F(ConverterPageTest, CancelHalfWayAsksFirstAndLeavesNoVideo) {
       return !testing::FolderNames(output_.str()).empty() &&
              d.Text("UIExtractISOProcessWnd", "Stage").rfind(Message("MSG0305"), 0) == 0;
     })) << d.Text("UIExtractISOProcessWnd", "Stage");
+    // "Open Folder" shows where the video goes while the work goes on.
+    ASSERT_EQ(d.Do("click UIExtractISOProcessWnd BtnOpen"), "ok");
+    EXPECT_TRUE(d.WaitFor([&] { return opened_ == std::vector<std::string>{output_.str()}; }));
     const std::string percentBefore = d.Text("UIExtractISOProcessWnd", "percent");
     EXPECT_EQ(percentBefore.rfind(Message("MSG0201") + " ", 0), 0u) << percentBefore;
 
@@ -159,7 +162,7 @@ TEST_F(ConverterPageTest, CancelHalfWayAsksFirstAndLeavesNoVideo) {
   EXPECT_TRUE(testing::FolderNames(output_.str()).empty()) << "the partial video is removed";
   EXPECT_TRUE(reports_->ReportFiles().empty());
   EXPECT_TRUE(reportsOpened_.empty());
-  EXPECT_EQ(std::find(opened_.begin(), opened_.end(), output_.str()), opened_.end());
+  EXPECT_EQ(opened_, std::vector<std::string>{output_.str()}) << "only Open Folder opened it";
 }
 
 // A source that cannot be listed, or is no DVD, leaves an empty list (never the rows of the
