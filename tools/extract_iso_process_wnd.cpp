@@ -53,7 +53,8 @@ void CExtractISOProcessWnd::Prepare() {
     if (btnOpen_) btnOpen_->SetVisible(false);
     if (btnCancel_) btnCancel_->SetVisible(false);
   }
-  if (worker_.joinable()) return;  // prepared once
+  if (started_) return;  // one worker per window
+  started_ = true;
   worker_ = std::thread(&CExtractISOProcessWnd::RunWorker, this, Id());
 }
 

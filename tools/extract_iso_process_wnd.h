@@ -64,7 +64,8 @@ class CExtractISOProcessWnd : public ui::CPopUpWnd {
   ExtractOutcome outcome_;  // written by the worker; read after the join
   std::thread worker_;
   std::atomic<bool> cancelRequested_{false};
-  bool workFinished_ = false;  // the rest: user-interface thread only
+  bool started_ = false;  // the rest: user-interface thread only
+  bool workFinished_ = false;
   bool asking_ = false;
   bool cancelling_ = false;
   ui::Control* percent_ = nullptr;
