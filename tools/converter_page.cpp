@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/paths.h"
 #include "platform/winsys/file_dialogs.h"
+#include "platform/winsys/picker_filters.h"
 #include "tools/extract_iso_process_wnd.h"
 #include "ui/combo.h"
 #include "ui/file_tree.h"
@@ -54,7 +55,7 @@ void ConverterPage::ShowBox(int kind, const std::string& key, int width, int hei
 
 void ConverterPage::OnLoadIso() {
   std::vector<std::string> chosen =
-      winsys::PickFiles(window_.Host(), Message("LoadISO"), {{"ISO Files (*.iso)", {"*.iso"}}});
+      winsys::PickFiles(window_.Host(), Message("LoadISO"), {winsys::PickerFilter(winsys::PickerFilterKind::kIso)});
   if (!chosen.empty()) Load(chosen.front());
 }
 

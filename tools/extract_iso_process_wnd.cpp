@@ -191,7 +191,7 @@ int CExtractISOProcessWnd::ShowBox(int kind, const std::string& key, int width, 
   std::string text = Message(key);
   if (!detail.empty()) text += "\n" + detail;
   ui::CMessageBox box;
-  if (kind == ui::kBoxQuestion) box.SetEscapeResult(ui::kCloseNotOk);
+  if (kind == ui::kBoxQuestion) box.SetEscapeAnswersNo(true);
   return ui::ShowMessageBox(kind, box, this, text, width, height, Message(ui::LookOfKind(kind).titleKey));
 }
 

@@ -8,8 +8,7 @@ namespace ziduvo::ui {
 
 enum MessageBoxKind : int { kBoxError = 0, kBoxConfirm = 1, kBoxInformation = 2, kBoxWarning = 3, kBoxQuestion = 4 };
 
-// Results: 1 = OK (okbtn or Escape), 2 = not OK (cancelbtn or closebtn). A question whose yes
-// throws work away sets Escape to answer 2, so a stray key never confirms it.
+// Results: 1 = OK (okbtn or Escape), 2 = not OK (cancelbtn or closebtn).
 class CMessageBox : public WindowImplBase {
  public:
   std::string GetWindowClassName() const override { return "UIMessageBox"; }
@@ -21,12 +20,13 @@ class CMessageBox : public WindowImplBase {
   void SetSkinFile(std::string file) { skinFile_ = std::move(file); }
   WindowImplBase* Owner() const { return owner_; }
   void SetOwner(WindowImplBase* owner) { owner_ = owner; }
-  void SetEscapeResult(int code) { escapeResult_ = code; }
+  // For a question whose yes discards something: Escape then answers not OK.
+  void SetEscapeAnswersNo(bool no) { escapeAnswersNo_ = no; }
 
  private:
   std::string skinFile_;
+  bool escapeAnswersNo_ = false;
   WindowImplBase* owner_ = nullptr;
-  int escapeResult_ = kCloseOk;
 };
 
 // The skin file and the "Messages" key of the title for `kind` (kinds above 4 are Error).
