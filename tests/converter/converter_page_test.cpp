@@ -199,5 +199,22 @@ TEST_F(ConverterPageTest, FailedOrForeignSourcesShowNoOldRows) {
   EXPECT_TRUE(testing::FolderNames(output_.str()).empty());
 }
 
+// A DVD whose title video cannot be read: the transcoder's "Invalid data" fails the conversion,
+// the page says so, and neither a video nor a report is left.
+TEST_F(ConverterPageTest, AnUnreadableVideoFailsWithNothingLeft) {
+  testing::ScratchFolder scratch;
+  std::filesystem::create_directories(scratch / "Broken DVD/VIDEO_TS");
+  testing::WriteText(scratch / "Broken DVD/VIDEO_TS/VTS_01_1.VOB", std::string(100000, 'x'));
+  Drive([&](Driver& d) {
+    Load(d, "BtnLoadFolder", scratch / "Broken DVD");
+    ASSERT_TRUE(d.WaitFor([&] { return d.Rows("ExtractFileList") == std::vector<std::string>{"VIDEO_TS"}; }));
+    Load(d, "BtnExtractISO", output_.str());
+    EXPECT_TRUE(d.Answer(Message("MSG0614"), "okbtn"));
+  });
+  EXPECT_TRUE(testing::FolderNames(output_.str()).empty());
+  EXPECT_TRUE(reports_->ReportFiles().empty());
+  EXPECT_EQ(reports_->state, Message("NotCompleted"));
+}
+
 }  // namespace
 }  // namespace ziduvo::test
