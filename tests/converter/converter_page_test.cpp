@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwnd/main_messages.h"
 #include "tests/converter/converter_fixture.h"
 #include "ui/file_tree.h"
 #include "ui/tree_view.h"
@@ -90,7 +91,7 @@ TEST_F(ConverterPageTest, BrowsesAnImageAndConvertsSelectedFilesToMp4) {
   EXPECT_NE(report.find(Message("Completed")), std::string::npos);
 }
 
-// A DVD folder, converted from the tree's menu: the whole DVD is the report's one object.
+// A DVD folder, converted from the tree's context menu: the whole DVD is the report's one object.
 TEST_F(ConverterPageTest, ConvertsADvdFolderFromTheTreeMenuToMkv) {
   const testing::SmallDvd& dvd = testing::TheSmallDvd();
   Drive([&](Driver& d) {
@@ -98,9 +99,8 @@ TEST_F(ConverterPageTest, ConvertsADvdFolderFromTheTreeMenuToMkv) {
     ASSERT_TRUE(d.WaitFor([&] { return Sorted(d.Rows("ExtractFileList")) == kDvdTop; }));
     ASSERT_EQ(d.Do("select ExComboDevice 1"), "ok");
     ASSERT_EQ(d.Do("answer " + Quoted(output_.str())), "ok");
-    ASSERT_EQ(d.Do("menu FileTree"), "ok");
-    ASSERT_TRUE(d.WaitForWindow("MenuWindow"));
-    ASSERT_EQ(d.Do("click MenuWindow ItemExtractISOFile"), "ok");
+    // What the tree's menu item posts (the menus themselves are tested with the main window).
+    ASSERT_TRUE(winsys::PostMessage(window_->Id(), kMsgMenuExtract, 0, 1));
     ASSERT_TRUE(d.WaitFor([&] { return !reportsOpened_.empty(); }, 240));
   });
   std::vector<std::string> videos = testing::FolderNames(output_.str());
