@@ -22,7 +22,7 @@ TEST_F(ConverterPageTest, CancelQuestionAgainstWorkThatEndsOrGoesOn) {
     int code;
     int32_t status;
   } cases[] = {
-      {"ends under the question", 1, false, 2500, 1, 0},
+      {"ends under the question", 1, false, 4000, 1, 0},
       {"stopped by a yes", 30, true, 100, 2, kCancelled},
   };
   for (const Case& c : cases) {
