@@ -54,18 +54,21 @@ void ConverterPage::ShowBox(int kind, const std::string& key, int width, int hei
 }
 
 void ConverterPage::OnLoadIso() {
+  if (busy_) return;
   std::vector<std::string> chosen =
       winsys::PickFiles(window_.Host(), Message("LoadISO"), {winsys::PickerFilter(winsys::PickerFilterKind::kIso)});
   if (!chosen.empty()) Load(chosen.front());
 }
 
 void ConverterPage::OnLoadDvdFolder() {
+  if (busy_) return;
   std::vector<std::string> chosen = winsys::PickFolders(window_.Host(), Message("LoadDVD"));
   if (!chosen.empty()) Load(chosen.front());
 }
 
 // The old source's rows go with it, so they can never pass for the new source's.
 void ConverterPage::Load(const std::string& path) {
+  if (busy_) return;
   listing_.Reset();
   if (controls_.files) controls_.files->RemoveAllRows();
   ui::FileTree* tree = controls_.tree;
@@ -107,17 +110,19 @@ ExtractJob ConverterPage::ListingJob(const ui::TreeNode& node) {
 }
 
 int ConverterPage::RunExtraction(ExtractJob job, ExtractOutcome* outcome) {
+  busy_ = true;
   auto* extraction = new CExtractISOProcessWnd(catalogue_, std::move(job));
   extraction->Create(&window_, CExtractISOProcessWnd::kWidth, CExtractISOProcessWnd::kHeight);
   int code = extraction->ShowModal();
   *outcome = extraction->TakeOutcome();
   extraction->Delete();
+  busy_ = false;
   return code;
 }
 
 void ConverterPage::OnNodeSelected() {
   ui::TreeNode* node = SelectedNode();
-  if (!node) return;
+  if (!node || busy_) return;
   ExtractOutcome outcome;
   int code = RunExtraction(ListingJob(*node), &outcome);
   // A listing that did not complete leaves no rows: they would belong to another folder.
@@ -127,7 +132,7 @@ void ConverterPage::OnNodeSelected() {
 
 void ConverterPage::OnNodeExpanded(ui::Control& sender) {
   ui::TreeNode* node = ui::TreeNode::FromSender(&sender);
-  if (!node || !controls_.tree || node->Tree() != controls_.tree) return;
+  if (!node || busy_ || !controls_.tree || node->Tree() != controls_.tree) return;
   if (&sender != node->FolderButton() || !node->FolderButton()->IsSelected() || node->ChildCount() > 0) return;
   ExtractOutcome outcome;
   if (RunExtraction(ListingJob(*node), &outcome) != CExtractISOProcessWnd::kDone) return;
@@ -192,6 +197,7 @@ void ConverterPage::PrepareReport(bool fromTree, const std::string& source, cons
 }
 
 void ConverterPage::OnConvert(bool fromTree) {
+  if (busy_) return;
   if (!controls_.files || controls_.files->RowCount() == 0) {
     ShowBox(ui::kBoxInformation, "MSG0206", 300, 170);
     return;

@@ -74,6 +74,9 @@ class ConverterPage {
   ToolPaths tools_;
   std::string dataFolder_;
   ImageListing listing_;
+  // An extraction window is open: its worker owns the listing and the tree stays as it is,
+  // so the page's handlers do nothing until it has closed.
+  bool busy_ = false;
 };
 
 }  // namespace ziduvo::tools

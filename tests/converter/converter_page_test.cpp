@@ -133,6 +133,15 @@ TEST_F(ConverterPageTest, CancelHalfWayAsksFirstAndLeavesNoVideo) {
       return !testing::FolderNames(output_.str()).empty() &&
              d.Text("UIExtractISOProcessWnd", "Stage").rfind(Message("MSG0305"), 0) == 0;
     })) << d.Text("UIExtractISOProcessWnd", "Stage");
+    // The page under the window stays as it is: a driven expand opens no second window.
+    ASSERT_EQ(d.Do("expand FileTree 0"), "ok");
+    EXPECT_FALSE(d.WaitFor([] {
+      int open = 0;
+      for (ui::WindowImplBase* w : ui::WindowImplBase::OpenWindows()) open += w->GetWindowClassName() == "UIExtractISOProcessWnd";
+      return open > 1;
+    }, 1));
+    EXPECT_EQ(d.Rows("FileTree").size(), 1u);
+
     // "Open Folder" shows where the video goes while the work goes on.
     ASSERT_EQ(d.Do("click UIExtractISOProcessWnd BtnOpen"), "ok");
     EXPECT_TRUE(d.WaitFor([&] { return opened_ == std::vector<std::string>{output_.str()}; }));
