@@ -52,6 +52,7 @@ void CMainWnd::OnAddFolders() {
 }
 
 void CMainWnd::OnFilesDropped(ui::Control* target, const std::vector<std::string>& paths) {
+  if (Host() && !Host()->InputEnabled()) return;  // a modal window (a count running) is open
   ui::List* list = Find<ui::List>(*this, "FileList");
   if (list && IsWithin(target, list) && list->IsEnabled()) AddToCompilation(paths);
 }
