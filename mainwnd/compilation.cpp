@@ -73,6 +73,7 @@ std::unique_ptr<ui::ListElement> MakeCompilationRow(const disc::ProjectItem& ite
 
 uint64_t Compilation::AppendRows(ui::List& list, const std::vector<disc::ProjectItem>& batch,
                                  const std::vector<bool>& added) {
+  list.SetAttribute("itemshowhtml", "false");  // file names show as they are, never as markup
   uint64_t bytes = 0;
   for (size_t i = 0; i < batch.size() && i < added.size(); ++i) {
     if (!added[i]) continue;

@@ -309,12 +309,13 @@ TEST_F(CompilationTest, CancelDuringAFolderKeepsRowsProjectAndTotalInStep) {
 // Files and folders dragged from the file manager go through the same add.
 TEST_F(CompilationTest, ADropOnTheListAddsItsFilesAndFolders) {
   CompilationWnd& window = OpenCompilation();
-  std::string song = File("Drop é/song #1.mp3", 123);
+  std::string song = File("Drop é/{b}song #1 <a>.mp3", 123);
   File("Drop é/sub/x.mp3", 7);
   EXPECT_EQ(Command("drop FileList \"" + song + "\" \"" + (files_ / "Drop é/sub") + "\""), "ok");
   ASSERT_TRUE(RunUntil([&] { return Rows() == 2; }));
   EXPECT_EQ(window.TotalBytes(), 130u);
-  EXPECT_EQ(Command("cell FileList 0 0"), "ok song #1.mp3");
+  EXPECT_EQ(Command("cell FileList 0 0"), "ok {b}song #1 <a>.mp3");
+  EXPECT_FALSE(dynamic_cast<ui::List*>(window.FindControl("FileList"))->Style().showHtml);  // no markup in names
   EXPECT_EQ(RowPaths(), ProjectPaths());
   // A drop anywhere else on the page adds nothing.
   EXPECT_EQ(Command("drop LblCurCapacity \"" + song + "\""), "ok");
