@@ -9,6 +9,7 @@
 #include "ui/file_tree.h"
 #include "ui/list.h"
 #include "ui/message_box.h"
+#include "ui/system_icons.h"
 #include "ui/window_impl_base.h"
 
 namespace ziduvo::tools {
@@ -144,9 +145,12 @@ void ConverterPage::FillFileList(const ImageEntries& entries) {
   ui::List* list = controls_.files;
   if (!list) return;
   list->RemoveAllRows();
+  list->SetAttribute("itemshowhtml", "false");  // names from an image show as they are, never as markup
   for (const ImageEntry& entry : entries) {
     auto row = std::make_unique<ui::ListElement>();
     row->SetColumnText(0, entry.name);
+    // By the name alone: the entry may lie inside an image.
+    row->SetColumnImage(0, ui::SystemIconImage(entry.name, entry.isDirectory != 0, list->DefaultRowHeight()));
     row->SetColumnText(1, FormatSize(entry.size));
     row->SetColumnText(2, entry.isDirectory ? "Folder" : Extension(entry.name));
     row->SetColumnText(3, entry.dateTime);

@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, MenuMessagesClickTheirButtons) {
     intptr_t lParam;
   };
   std::vector<Click> clicks;
-  for (const char* name : {"BtnAddFile", "BtnRemoveFile", "BtnLoadISO", "BtnExtractISO", "BtnRemoveAll"})
+  for (const char* name : {"BtnAddFile", "BtnAddFolder", "BtnRemoveFile", "BtnLoadISO", "BtnExtractISO", "BtnRemoveAll"})
     window.FindControl(name)->OnNotify([&clicks, name](ui::TNotifyUI& msg) {
       if (msg.type == ui::notify::kClick) clicks.push_back({name, msg.wParam, msg.lParam});
     });
@@ -115,7 +115,8 @@ TEST_F(MainWindowTest, MenuMessagesClickTheirButtons) {
       {kMsgMenuRemoveAll, "BtnRemoveAll"}};
   for (const auto& [message, control] : table) {
     clicks.clear();
-    if (message == kMsgMenuLoadIso) winsys::QueuePickerAnswer({});  // the picker is cancelled
+    // The pickers these open are cancelled.
+    if (message == kMsgMenuAddFile || message == kMsgMenuLoadIso) winsys::QueuePickerAnswer({});
     window.PostMessage(message);
     ASSERT_TRUE(RunUntil([&] { return !clicks.empty(); })) << control;
     EXPECT_EQ(clicks.size(), 1u);
@@ -134,12 +135,12 @@ TEST_F(MainWindowTest, MenuMessagesClickTheirButtons) {
     EXPECT_EQ(clicks[0].lParam, onTree);
   }
   winsys::StopTimer(closeBoxes);
-  // The shipped skin has no folder button: adding folders from a menu does nothing at all.
+  // The shipped skin carries the folder button beside "Add Files".
   clicks.clear();
-  EXPECT_EQ(window.FindControl("BtnAddFolder"), nullptr);
+  winsys::QueuePickerAnswer({});
   window.PostMessage(kMsgMenuAddFolder);
-  RunFor(100);
-  EXPECT_TRUE(clicks.empty());
+  ASSERT_TRUE(RunUntil([&] { return !clicks.empty(); }));
+  EXPECT_EQ(clicks[0].control, "BtnAddFolder");
 }
 
 TEST_F(MainWindowTest, AddFolderMessageClicksTheButtonWhenASkinHasIt) {
@@ -149,6 +150,7 @@ TEST_F(MainWindowTest, AddFolderMessageClicksTheButtonWhenASkinHasIt) {
   TestMainWnd& window = Open(&skin);
   int clicks = 0;
   window.FindControl("BtnAddFolder")->OnNotify([&](ui::TNotifyUI& msg) { clicks += msg.type == ui::notify::kClick; });
+  winsys::QueuePickerAnswer({});  // the folder picker the click opens is cancelled
   window.PostMessage(kMsgMenuAddFolder);
   ASSERT_TRUE(RunUntil([&] { return clicks == 1; }));
   // Every other control is missing here; their messages and the mode switch must not trip on that.
