@@ -136,27 +136,15 @@ class CMainWnd : public ui::WindowImplBase {
   void OnBurnDataDisc() {}
   void OnMakeVideoDisc() {}
   void OnCreateDiskImage() {}
-<<<<<<< HEAD
   void OnLoadIso();
   void OnLoadDvdFolder();
-  void OnRemoveSelected() {}
-  void OnRemoveAll() {}
-  void OnDeviceSelected(int) {}
-  void OnMediaTypeSelected(int) {}
-  void OnTreeNodeSelected(int row);
-  void OnTreeNodeExpanded(ui::Control& sender);
-  void OnExtract(uintptr_t wParam, intptr_t lParam);
-=======
-  void OnLoadIso() {}
-  void OnLoadDvdFolder() {}
   void OnRemoveSelected();
   void OnRemoveAll();
   void OnDeviceSelected(int index);
   void OnMediaTypeSelected(int);
-  void OnTreeNodeSelected(int) {}
-  void OnTreeNodeExpanded(ui::Control&) {}
-  void OnExtract(uintptr_t, intptr_t) {}
->>>>>>> main
+  void OnTreeNodeSelected(int row);
+  void OnTreeNodeExpanded(ui::Control& sender);
+  void OnExtract(uintptr_t wParam, intptr_t lParam);
   void OnEmptyReports() {}
   void OnExportReport() {}
   void OnOpenReport(int) {}
