@@ -1,12 +1,14 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/catalogue.h"
 #include "disc/disc_project.h"
 #include "mainwnd/main_messages.h"
+#include "mainwnd/report_page.h"
 #include "reports/report_writer.h"
 #include "ui/window_impl_base.h"
 
@@ -115,7 +117,7 @@ class CMainWnd : public ui::WindowImplBase {
   // Page handlers. Those without a body yet belong to the pages that come with later work.
   void OnAddFiles() {}
   void OnAddFolders() {}
-  void OnBurnDataDisc() {}
+  void OnBurnDataDisc();
   void OnMakeVideoDisc() {}
   void OnCreateDiskImage() {}
   void OnLoadIso() {}
@@ -127,11 +129,15 @@ class CMainWnd : public ui::WindowImplBase {
   void OnTreeNodeSelected(int) {}
   void OnTreeNodeExpanded(ui::Control&) {}
   void OnExtract(uintptr_t, intptr_t) {}
-  void OnEmptyReports() {}
-  void OnExportReport() {}
-  void OnOpenReport(int) {}
+  void OnEmptyReports();
+  void OnExportReport();
+  void OnOpenReport(int row);
   void FillDeviceList() {}
-  void FillReportList() {}
+  void FillReportList();
+  // The parts of the report page and of the creator page's selection its handlers work with.
+  ReportPage ReportPageParts();
+  const disc::RecorderEntry* SelectedRecorder() const;
+  std::optional<uint64_t> SelectedMediaCapacity() const;
   void RefreshCapacityMeter();
   uint64_t CapacityMaximum() const;
   void OnShowReports();
@@ -152,6 +158,7 @@ class CMainWnd : public ui::WindowImplBase {
   std::unique_ptr<disc::DiscProject> project_;
   uint64_t totalBytes_ = 0;
   std::vector<uint64_t> mediaCapacities_;
+  std::vector<disc::RecorderEntry> recorders_;  // the rows of ComboDevice, same order
   std::map<std::string, std::vector<std::string>> socialLinks_;
   std::string adLink_;
   unsigned deviceRefreshDelayMs_ = kDeviceRefreshDelayMs;

@@ -23,7 +23,7 @@ void CMessageBox::Notify(TNotifyUI& msg) {
 
 intptr_t CMessageBox::MessageHandler(uint32_t message, uintptr_t wParam, intptr_t, bool& handled) {
   if (message == winsys::kMsgKeyDown && wParam == winsys::kKeyEscape) {
-    Close(kCloseOk);
+    Close(escapeAnswersNo_ ? kCloseNotOk : kCloseOk);
     handled = true;
   }
   return 0;
@@ -40,10 +40,12 @@ void FillMessageBox(CMessageBox& box, const std::string& title, const std::strin
 }
 
 int ShowMessageBox(int kind, CMessageBox& box, WindowImplBase* owner, const std::string& text, int width, int height,
-                   const std::string& title) {
+                   const std::string& title, const MessageBoxOptions& options) {
   PrepareMessageBox(kind, box, owner);
+  box.SetEscapeAnswersNo(options.escapeAnswersNo);
   box.Create(owner, "", width, height);
   FillMessageBox(box, title, text);
+  box.ApplyLanguageSection(options.buttonTexts);
   box.CenterWindow();
   return box.ShowModal();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "ui/window_impl_base.h"
@@ -20,10 +21,21 @@ class CMessageBox : public WindowImplBase {
   void SetSkinFile(std::string file) { skinFile_ = std::move(file); }
   WindowImplBase* Owner() const { return owner_; }
   void SetOwner(WindowImplBase* owner) { owner_ = owner; }
+  // For a question whose yes destroys or discards something: Escape then answers 2, like the
+  // close button, so a reflex key never says yes.
+  void SetEscapeAnswersNo(bool no) { escapeAnswersNo_ = no; }
 
  private:
   std::string skinFile_;
   WindowImplBase* owner_ = nullptr;
+  bool escapeAnswersNo_ = false;
+};
+
+// What a caller may add to a box: the Escape rule above, and texts for its buttons (control
+// name -> text, e.g. from the language files).
+struct MessageBoxOptions {
+  bool escapeAnswersNo = false;
+  std::map<std::string, std::string> buttonTexts;
 };
 
 // The skin file and the "Messages" key of the title for `kind` (kinds above 4 are Error).
@@ -37,7 +49,7 @@ MessageBoxLook LookOfKind(int kind);
 // already looked-up `text` and `title` (the caller's text for LookOfKind(kind).titleKey), sized
 // width x height; returns the result code.
 int ShowMessageBox(int kind, CMessageBox& box, WindowImplBase* owner, const std::string& text, int width, int height,
-                   const std::string& title = {});
+                   const std::string& title = {}, const MessageBoxOptions& options = {});
 
 // Prepares `box` as ShowMessageBox does, without showing it (tests, headless rendering).
 void PrepareMessageBox(int kind, CMessageBox& box, WindowImplBase* owner);
