@@ -10,6 +10,7 @@
 #include "platform/mastering/recorder/image_recorder.h"
 #include "tests/burn/burn_fixture.h"
 #include "tests/burn/throttled_recorder.h"
+#include "tests/recorders/simulated_recorder.h"
 
 namespace ziduvo::test {
 namespace {
@@ -165,11 +166,13 @@ TEST_F(BurnDataDiscTest, WrittenDiscAsksBeforeErasingAndBurnsOnYes) {
 TEST_F(BurnDataDiscTest, CancelDuringTheWriteLeavesABlankRecorderAndNoReport) {
   ScratchFolder discs("burn cancel");
   ThrottledImageService service({"Slow Recorder", mastering::MediaType::kCdR, discs / "slow disc.iso"},
-                                std::chrono::milliseconds(400));
+                                std::chrono::milliseconds(250));
   std::vector<disc::RecorderEntry> recorders;
   disc::EnumerateRecorders(&recorders);
   ASSERT_EQ(recorders.size(), 1u);
   AddMusic();
+  WriteText(music_ / "Long Track.mp3", std::string(8 << 20, 'm'));  // about two seconds of writing
+  disc::AddItem(project_, {0, 8u << 20, music_ / "Long Track.mp3"}, nullptr, {});
   disc::DataDiscRequest request = Request(recorders[0]);
 
   std::string asked, outcome, percent;
@@ -251,13 +254,104 @@ TEST_F(BurnDataDiscTest, ChecksStopWithTheirMessageBeforeAnythingStarts) {
   EXPECT_EQ(result, 0);
 }
 
-// Failures map to their messages; a failed burn writes no report.
-TEST_F(BurnDataDiscTest, FailureCodesShowTheirMessages) {
+// Failures map to their messages; a failed burn writes no report and ejects nothing.
+TEST_F(BurnDataDiscTest, FailuresShowTheirMessagesAndWriteNoReport) {
   const std::pair<int32_t, const char*> table[] = {
       {static_cast<int32_t>(0xC0AA0405), "MSG0602"}, {static_cast<int32_t>(0xC0AA0406), "MSG0603"},
       {1150, "MSG0608"}, {static_cast<int32_t>(0xC0AA0002), "MSG0616"}, {87, "MSG0616"}, {-9527, "MSG0616"},
   };
   for (const auto& [code, message] : table) EXPECT_STREQ(disc::DataBurnFailureMessage(code), message) << code;
+
+  AddMusic();
+  struct Case {
+    const char* what;
+    std::function<void(testing::SimulatedDrive&)> drive;
+    int32_t result;
+    const char* message;
+  } cases[] = {
+      {"a CD in a DVD-only drive", [](testing::SimulatedDrive& d) { d.mediaInDrive = mastering::MediaType::kCdR; },
+       mastering::kMediaNotSupported, "MSG0603"},
+      {"the write fails midway", [](testing::SimulatedDrive& d) { d.failAfterBytes = 64 << 10; },
+       testing::kSimulatedWriteError, "MSG0616"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::SimulatedService service;
+    testing::SimulatedDrive drive{.uniqueId = "sim"};
+    c.drive(drive);
+    service.Add(drive);
+    disc::RecorderEntry recorder{0, "/dev/sim0 [SIMULATED DRIVE]", "sim"};
+    disc::DataDiscRequest request = Request(recorder);
+    std::string shown;
+    std::optional<int32_t> result;
+    RunPage([&] { result = disc::BurnDataDisc(request); },
+            [&] {
+              shown = AwaitBox();
+              Cmd("click UIMessageBox okbtn");
+            },
+            &stray_);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(shown, Text(c.message));
+    EXPECT_EQ(service.log.ejects, 0);
+    EXPECT_EQ(service.log.acquires, service.log.releases);
+  }
+  EXPECT_TRUE(reports_->ReportFiles().empty());
+  EXPECT_TRUE(opened_.empty());
+}
+
+// No disc, or one too small: the window asks "MSG0611" after every yes; declining ends the
+// job as cancelled, with "MSG0616" and no report.
+TEST_F(BurnDataDiscTest, DeclinedDiscRetryIsACancel) {
+  AddMusic();
+  testing::SimulatedService service;
+  service.Add({.uniqueId = "sim", .totalSectors = 0});
+  disc::RecorderEntry recorder{0, "/dev/sim0 [SIMULATED DRIVE]", "sim"};
+  disc::DataDiscRequest request = Request(recorder);
+  std::vector<std::string> asked;
+  std::optional<int32_t> result;
+  RunPage([&] { result = disc::BurnDataDisc(request); },
+          [&] {
+            for (const char* answer : {"okbtn", "okbtn", "cancelbtn", "okbtn"}) {
+              asked.push_back(AwaitBox());
+              Cmd(std::string("click UIMessageBox ") + answer);
+              WaitFor([] { return !IsOpen("UIMessageBox"); }, 300);
+            }
+          },
+          &stray_);
+  EXPECT_EQ(asked, (std::vector<std::string>{Text("MSG0611"), Text("MSG0611"), Text("MSG0611"), Text("MSG0616")}));
+  EXPECT_EQ(result, kCancelled);
+  EXPECT_EQ(service.log.writes, 0);
+  EXPECT_TRUE(reports_->ReportFiles().empty());
+}
+
+// The erase the user asked for fails (another program holds the image): the burn reports it
+// and leaves the disc as it was.
+TEST_F(BurnDataDiscTest, FailedEraseIsReported) {
+  auto recorders = UseImageRecorders("Test Recorder=CD-R,held.iso");
+  ASSERT_EQ(recorders.size(), 1u);
+  AddMusic();
+  disc::DataDiscRequest request = Request(recorders[0]);
+  ASSERT_EQ(disc::BurnDataDisc(request), 0);
+  const std::string image = data_ / "held.iso";
+  const std::string before = ReadText(image);
+
+  mastering::ImageRecorder other({"Other", mastering::MediaType::kCdR, image});
+  ASSERT_EQ(other.AcquireExclusiveAccess("Other"), 0);
+  std::vector<std::string> shown;
+  std::optional<int32_t> result;
+  RunPage([&] { result = disc::BurnDataDisc(request); },
+          [&] {
+            for (int i = 0; i < 2; ++i) {
+              shown.push_back(AwaitBox());
+              Cmd("click UIMessageBox okbtn");
+              WaitFor([] { return !IsOpen("UIMessageBox"); }, 300);
+            }
+          },
+          &stray_);
+  EXPECT_EQ(shown, (std::vector<std::string>{Text("MSG0610"), Text("MSG0616")}));
+  EXPECT_EQ(result, kRecorderLocked);
+  EXPECT_EQ(ReadText(image), before);
+  EXPECT_EQ(reports_->ReportFiles().size(), 1u);
 }
 
 }  // namespace
