@@ -21,14 +21,13 @@ class CMessageBox : public WindowImplBase {
   void SetSkinFile(std::string file) { skinFile_ = std::move(file); }
   WindowImplBase* Owner() const { return owner_; }
   void SetOwner(WindowImplBase* owner) { owner_ = owner; }
-  // For a question whose yes destroys or discards something: Escape then answers 2, like the
-  // close button, so a reflex key never says yes.
+  // For a question whose yes discards something: Escape then answers not OK.
   void SetEscapeAnswersNo(bool no) { escapeAnswersNo_ = no; }
 
  private:
   std::string skinFile_;
-  WindowImplBase* owner_ = nullptr;
   bool escapeAnswersNo_ = false;
+  WindowImplBase* owner_ = nullptr;
 };
 
 // What a caller may add to a box: the Escape rule above, and texts for its buttons (control
