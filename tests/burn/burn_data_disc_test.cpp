@@ -324,6 +324,21 @@ TEST_F(BurnDataDiscTest, DeclinedDiscRetryIsACancel) {
   EXPECT_TRUE(reports_->ReportFiles().empty());
 }
 
+// A damaged template refuses the report, with the literal "Invalid Report Theme.".
+TEST_F(BurnDataDiscTest, DamagedTemplateRefusesTheReport) {
+  auto recorders = UseImageRecorders("Test Recorder=CD-R,theme.iso");
+  ASSERT_EQ(recorders.size(), 1u);
+  AddMusic();
+  const std::string theme = program_ / "ReportTheme/iso-ziduvo.html";
+  WriteText(theme, ReadText(theme) + "<!-- changed -->");
+  disc::DataDiscRequest request = Request(recorders[0]);
+  EXPECT_EQ(disc::BurnDataDisc(request), 0);
+  EXPECT_EQ(presented_, std::vector<std::string>{"Invalid Report Theme."});
+  EXPECT_TRUE(reports_->ReportFiles().empty());
+  EXPECT_TRUE(fs::is_empty(reports_->ReportFolder()));
+  EXPECT_TRUE(opened_.empty());
+}
+
 // The erase the user asked for fails (another program holds the image): the burn reports it
 // and leaves the disc as it was.
 TEST_F(BurnDataDiscTest, FailedEraseIsReported) {
