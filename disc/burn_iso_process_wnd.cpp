@@ -1,7 +1,6 @@
 #include "disc/burn_iso_process_wnd.h"
 
 #include <algorithm>
-#include <clocale>
 
 #include "base/format.h"
 #include "disc/data_writer.h"
@@ -31,8 +30,9 @@ CBurnISOProcessWnd::~CBurnISOProcessWnd() {
 
 std::string CBurnISOProcessWnd::Text(const std::string& key) { return Catalogue::text(messages_, key); }
 
+// The user's locale was set once when the display opened; setting it here, with other threads
+// running, would race with them.
 void CBurnISOProcessWnd::InitWindow() {
-  std::setlocale(LC_ALL, "");
   cancel_ = false;
   ApplySection(windowTexts_);
   stage_ = FindControl("Stage");
