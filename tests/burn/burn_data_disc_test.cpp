@@ -29,19 +29,26 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-// Every file of `folder` by name -> contents.
+// Every file below `folder` by relative path -> contents.
 std::map<std::string, std::string> FilesIn(const fs::path& folder) {
   std::map<std::string, std::string> files;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadText(entry.path().string());
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadText(entry.path().string());
   return files;
 }
 
 class BurnDataDiscTest : public BurnFixture {
  protected:
-  // Three "MP3" files, one with a name that is markup, in a folder with a space and an accent.
+  // Three "MP3" files, one with a name that is markup, in a folder with a space and an accent,
+  // and a folder of two more.
   void AddMusic() {
+    for (const char* song : {"Album é/One.mp3", "Album é/Two.mp3"}) {
+      fs::create_directories(music_.path() / "Album é");
+      WriteText(music_ / song, std::string(70'000, song[10]));
+      sources_[song] = std::string(70'000, song[10]);
+    }
+    disc::AddItem(project_, {1, 0, music_ / "Album é"}, nullptr, {});
     fs::create_directories(music_.path() / "<b>x<");
     const std::pair<std::string, size_t> files[] = {{kOddPath, 300'000}, {"Track 1.mp3", 1'500'000}, {"Chanson été.mp3", 2'048}};
     for (const auto& [relative, size] : files) {
