@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "disc/recorders.h"
 #include "mainwnd/compilation.h"
 #include "mainwnd/main_messages.h"
+#include "mainwnd/report_page.h"
 #include "reports/report_writer.h"
 #include "ui/window_impl_base.h"
 
@@ -133,7 +135,7 @@ class CMainWnd : public ui::WindowImplBase {
   // The common add of chosen or dropped paths: the count window, then the rows.
   void AddToCompilation(const std::vector<std::string>& paths);
   void TellNotAdded(const std::vector<std::string>& paths);
-  void OnBurnDataDisc() {}
+  void OnBurnDataDisc();
   void OnMakeVideoDisc() {}
   void OnCreateDiskImage() {}
   void OnLoadIso();
@@ -145,11 +147,14 @@ class CMainWnd : public ui::WindowImplBase {
   void OnTreeNodeSelected(int row);
   void OnTreeNodeExpanded(ui::Control& sender);
   void OnExtract(uintptr_t wParam, intptr_t lParam);
-  void OnEmptyReports() {}
-  void OnExportReport() {}
-  void OnOpenReport(int) {}
+  void OnEmptyReports();
+  void OnExportReport();
+  void OnOpenReport(int row);
   void FillDeviceList();
-  void FillReportList() {}
+  void FillReportList();
+  // The parts of the report page and the media capacity of the creator page's selection.
+  ReportPage ReportPageParts();
+  std::optional<uint64_t> SelectedMediaCapacity() const;
   void RefreshCapacityMeter();
   uint64_t CapacityMaximum() const;
   void OnShowReports();
