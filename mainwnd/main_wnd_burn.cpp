@@ -14,12 +14,6 @@ bool IsSelectedOption(const ui::WindowImplBase& window, const char* name) {
 }
 }  // namespace
 
-const disc::RecorderEntry* CMainWnd::SelectedRecorder() const {
-  auto* combo = dynamic_cast<ui::Combo*>(FindControl("ComboDevice"));
-  const int row = combo ? combo->CurSel() : -1;
-  return row >= 0 && static_cast<size_t>(row) < recorders_.size() ? &recorders_[row] : nullptr;
-}
-
 std::optional<uint64_t> CMainWnd::SelectedMediaCapacity() const {
   auto* combo = dynamic_cast<ui::Combo*>(FindControl("ComboMediaType"));
   const int row = combo ? combo->CurSel() : -1;
@@ -35,7 +29,9 @@ void CMainWnd::OnBurnDataDisc() {
   request.project = project_.get();
   request.recorder = SelectedRecorder();
   request.mediaCapacity = SelectedMediaCapacity();
-  for (const disc::ProjectItem& item : project_->items) request.rows.push_back(item.path);
+  // A row's user data is the full path of what it holds: the report lists those.
+  if (auto* list = dynamic_cast<ui::List*>(FindControl("FileList")))
+    for (int i = 0; i < list->RowCount(); ++i) request.rows.push_back(list->RowAt(i)->UserData());
   request.isoType = isoTarget_;
   request.closeMedia = IsSelectedOption(*this, "OptCloseMedia");
   request.eject = IsSelectedOption(*this, "OptEject");
