@@ -148,7 +148,7 @@ class CMainWnd : public ui::WindowImplBase {
   void OnOpenReport(int row);
   void FillDeviceList();
   void FillReportList();
-  // The parts of the report page and the chosen media type's capacity its handlers work with.
+  // The parts of the report page and the media capacity of the creator page's selection.
   ReportPage ReportPageParts();
   std::optional<uint64_t> SelectedMediaCapacity() const;
   void RefreshCapacityMeter();
