@@ -29,7 +29,9 @@ void CMainWnd::OnBurnDataDisc() {
   request.project = project_.get();
   request.recorder = SelectedRecorder();
   request.mediaCapacity = SelectedMediaCapacity();
-  for (const disc::ProjectItem& item : project_->items) request.rows.push_back(item.path);
+  // A row's user data is the full path of what it holds: the report lists those.
+  if (auto* list = dynamic_cast<ui::List*>(FindControl("FileList")))
+    for (int i = 0; i < list->RowCount(); ++i) request.rows.push_back(list->RowAt(i)->UserData());
   request.isoType = isoTarget_;
   request.closeMedia = IsSelectedOption(*this, "OptCloseMedia");
   request.eject = IsSelectedOption(*this, "OptEject");

@@ -15,28 +15,11 @@
 namespace ziduvo::test {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::ReadText;
 using testing::WriteText;
 
 // A file name cannot hold '/', so the odd name is the end of a path: the file "b> & "y".mp3" in
 // the folder "<b>x<". The report lists the whole path, markup and all.
 const std::string kOddPath = "<b>x</b> & \"y\".mp3";
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Every file below `folder` by relative path -> contents.
-std::map<std::string, std::string> FilesIn(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadText(entry.path().string());
-  return files;
-}
 
 class BurnDataDiscTest : public BurnFixture {
  protected:
@@ -77,12 +60,9 @@ class BurnDataDiscTest : public BurnFixture {
 
   // The image as osirrox and 7-Zip read it.
   void ExpectImageHoldsTheMusic(const std::string& image) {
-    for (const std::string& reader : {std::string("osirrox -indev ") + Quote(image) + " -extract / ",
-                                      std::string("7z x -y -tiso ") + Quote(image) + " -o"}) {
-      ScratchFolder out("burn read");
-      const std::string command = reader + Quote(out.path().string()) + " >/dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      EXPECT_EQ(FilesIn(out.path()), sources_) << reader;
+    for (const char* reader : {"osirrox", "7z"}) {
+      const auto read = ReadImage(reader, image);
+      EXPECT_TRUE(read == sources_) << reader << ": " << ::testing::PrintToString(Names(read));
     }
   }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <map>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "base/catalogue.h"
 #include "base/settings.h"
 #include "disc/recorders.h"
+#include "mainwnd/main_wnd.h"
 #include "platform/mastering/recorder/libburn_service.h"
 #include "platform/shell/shell_open.h"
 #include "platform/winsys/ui_thread.h"
@@ -28,6 +31,8 @@
 namespace ziduvo::test {
 
 using testing::ScratchFolder;
+namespace fs = std::filesystem;
+using testing::ReadText;
 
 // One automation command on the user-interface thread, from the script's thread.
 inline std::string Cmd(const std::string& line) { return ui::ExecuteAutomationCommand(line); }
@@ -88,6 +93,47 @@ inline void RunPage(const std::function<void()>& page, const std::function<void(
   }
   script.join();
 }
+
+inline std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Every file below `folder` by relative path -> contents.
+inline std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadText(entry.path().string());
+  return files;
+}
+
+// The files an image holds as `reader` ("osirrox" or "7z") extracts them; empty when it fails.
+inline std::map<std::string, std::string> ReadImage(const std::string& reader, const std::string& image) {
+  ScratchFolder out("burn read");
+  const std::string command =
+      (reader == "osirrox" ? "osirrox -indev " + Quote(image) + " -extract / " + Quote(out.path().string())
+                           : "7z x -y -tiso " + Quote(image) + " -o" + Quote(out.path().string())) +
+      " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return FilesIn(out.path());
+}
+
+// The real main window, kept by the test rather than deleting itself, with no disk list.
+// The names of a map of files, for messages that must not print whole contents.
+inline std::vector<std::string> Names(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name + " (" + std::to_string(bytes.size()) + ")");
+  return names;
+}
+
+class PageMainWnd : public CMainWnd {
+ public:
+  using CMainWnd::CMainWnd;
+  void OnFinalMessage() override {}
+  void FillDiskList(DiskFill) override {}
+};
 
 class BurnFixture : public ::testing::Test {
  protected:

@@ -10,16 +10,7 @@
 namespace ziduvo::test {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::ReadText;
 using testing::WriteText;
-
-class PageMainWnd : public CMainWnd {
- public:
-  using CMainWnd::CMainWnd;
-  void OnFinalMessage() override {}
-  void FillDiskList(DiskFill) override {}
-};
 
 class ReportPageTest : public BurnFixture {
  protected:
