@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -138,15 +139,31 @@ bool ClearWorkFolder(const std::string& folder) {
 }
 
 std::vector<std::string> DvdTranscodeArguments(const std::string& transcoder, const std::string& videoPath,
-                                               const std::string& frameSize, const std::string& aspect,
+                                               const SourcePicture& source, const std::string& discAspect,
                                                const std::string& outputPath) {
   std::vector<std::string> args{transcoder, "-i", videoPath, "-target", "ntsc-dvd", "-threads", "4"};
-  FrameSize size;
-  if (std::optional<FrameSize> parsed = VideoFrameSize("Video: " + frameSize)) size = *parsed;
-  if (IsNtscDvdFrameSize(size)) args.insert(args.end(), {"-s", frameSize});
-  if (!aspect.empty()) args.insert(args.end(), {"-aspect", aspect});
-  args.insert(args.end(), {outputPath, "-y"});
+  const FrameSize& size = source.size;
+  double shape = source.displayAspect > 0 ? source.displayAspect
+                 : size.height > 0        ? double(size.width) / double(size.height)
+                                          : 0;
+  double ratio = shape / (discAspect == "16:9" ? 16.0 / 9.0 : 4.0 / 3.0);
+  if (shape <= 0 || std::abs(ratio - 1) < 0.03) {
+    if (IsNtscDvdFrameSize(size)) args.insert(args.end(), {"-s", std::to_string(size.width) + "x" + std::to_string(size.height)});
+  } else {
+    // The picture's share of the 720 x 480 frame, in even numbers.
+    int width = ratio > 1 ? 720 : std::max(2, static_cast<int>(720 * ratio / 2) * 2);
+    int height = ratio > 1 ? std::max(2, static_cast<int>(480 / ratio / 2) * 2) : 480;
+    args.insert(args.end(), {"-vf", "scale=" + std::to_string(width) + ":" + std::to_string(height) +
+                                        ",pad=720:480:(ow-iw)/2:(oh-ih)/2"});
+  }
+  args.insert(args.end(), {"-aspect", discAspect, outputPath, "-y"});
   return args;
+}
+
+std::string DiscAspectFor(const std::vector<SourcePicture>& sources) {
+  size_t wide = 0;
+  for (const SourcePicture& source : sources) wide += DvdAspectFor(source.displayAspect, source.size) == "16:9";
+  return wide * 2 >= sources.size() ? "16:9" : "4:3";
 }
 
 int32_t DvdAuthoring::Report(int32_t percent) {
@@ -171,23 +188,26 @@ int32_t DvdAuthoring::TranscodeForDvd() {
   // Probes are quick: a file that holds no video fails the job before hours of transcoding.
   struct Probed {
     int64_t seconds;
-    std::string frameSize, aspect;
+    std::string frameSize;
   };
   std::vector<Probed> probed;
+  std::vector<SourcePicture> pictures;
   std::string unreadable;
   for (const disc::ProjectItem& item : project_.items) {
     int64_t seconds = ParseClockTime(ProbeVideo(item.path));
     if (invalidData_ || project_.frameSize.empty()) unreadable += (unreadable.empty() ? "" : ", ") + item.path;
-    probed.push_back({seconds, project_.frameSize, aspect_});
+    probed.push_back({seconds, project_.frameSize});
+    pictures.push_back(picture_);
     project_.totalDuration += static_cast<uint64_t>(seconds);
     if (int32_t status = Report(0); status != 0) return Fail(status, "cancelled");
   }
   if (!unreadable.empty()) return Fail(kToolFailed, "no video stream the transcoder can read in " + unreadable);
+  discAspect_ = DiscAspectFor(pictures);
 
   for (size_t i = 0; i < project_.items.size(); ++i) {
     project_.basePercent = project_.percentPerItem * static_cast<int32_t>(i);
     project_.frameSize = probed[i].frameSize;
-    aspect_ = probed[i].aspect;
+    picture_ = pictures[i];
     if (int32_t status = TranscodeToDvdMpeg(project_.items[i].path, probed[i].seconds); status != 0) return status;
   }
   return 0;
@@ -219,7 +239,7 @@ std::string DvdAuthoring::ProbeVideo(const std::string& videoPath) {
       nullptr, {});
   lines.Finish();
   project_.frameSize = size.width > 0 ? std::to_string(size.width) + "x" + std::to_string(size.height) : "";
-  aspect_ = size.width > 0 ? DvdAspectFor(displayAspect, size) : "";
+  picture_ = SourcePicture{size, displayAspect};
   return duration;
 }
 
@@ -249,7 +269,7 @@ int32_t DvdAuthoring::TranscodeToDvdMpeg(const std::string& videoPath, int64_t d
   process::RunOptions options;
   options.stopAction = process::StopAction::kSoft;
   process::RunResult run = process::RunAndScan(
-      DvdTranscodeArguments(tools_.transcoder, videoPath, project_.frameSize, aspect_, partial),
+      DvdTranscodeArguments(tools_.transcoder, videoPath, picture_, discAspect_, partial),
       [&](std::string_view chunk) {
         lines.Feed(chunk);
         return VerdictFor(status, false);

@@ -26,11 +26,23 @@ DvdTools DvdToolsBeside(const std::string& programFolder, const std::string& dat
 // for an empty or relative path or the root.
 bool ClearWorkFolder(const std::string& folder);
 
-// The transcoder's arguments for one file: "-s" only for a frame size an NTSC DVD may carry,
-// "-aspect" from the source's picture shape.
+// The picture of one source: its frame size and display aspect (0 when it states none).
+struct SourcePicture {
+  FrameSize size;
+  double displayAspect = 0;
+};
+
+// The transcoder's arguments for one file onto a disc of `discAspect` ("16:9" or "4:3"). A
+// source of the disc's shape keeps its frame size when an NTSC DVD may carry it ("-s"), else
+// "-target ntsc-dvd" chooses; a source of another shape (4:3 on a 16:9 disc, a portrait phone
+// video) is scaled into the frame with black bars rather than squeezed.
 std::vector<std::string> DvdTranscodeArguments(const std::string& transcoder, const std::string& videoPath,
-                                               const std::string& frameSize, const std::string& aspect,
+                                               const SourcePicture& source, const std::string& discAspect,
                                                const std::string& outputPath);
+
+// The shape of a disc for these sources: "16:9" when most of them are wide, else "4:3". One
+// title holds one shape; the authoring tool stamps it on every picture.
+std::string DiscAspectFor(const std::vector<SourcePicture>& sources);
 
 // The two stages over one project. `project.workFolder` must be an absolute folder that the
 // caller's job created (see JobFolder): it receives the MPEG files and the control file.
@@ -44,7 +56,7 @@ class DvdAuthoring {
   int32_t TranscodeForDvd();
 
   // The duration "hh:mm:ss" of one video ("" when unknown); sets the project's frameSize
-  // ("WxH" of its first video stream, "" when none) and the aspect used for it.
+  // ("WxH" of its first video stream, "" when none) and the picture it transcodes next.
   std::string ProbeVideo(const std::string& videoPath);
 
   // One file into a new MPEG file in the work folder, named after the time; added to
@@ -64,7 +76,8 @@ class DvdAuthoring {
 
   disc::DiscProject& project_;
   DvdTools tools_;
-  std::string aspect_;  // "16:9" or "4:3", from the last probe
+  SourcePicture picture_;           // of the last probe
+  std::string discAspect_ = "16:9";  // chosen from all items by TranscodeForDvd
   bool invalidData_ = false;
   std::string error_;
 };
