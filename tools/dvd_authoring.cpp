@@ -306,7 +306,7 @@ int32_t DvdAuthoring::AuthorDvd(const std::string& destFolder) {
   if (!IsUsableJobPath(dest) || !IsUsableJobPath(project_.workFolder))
     return Fail(kAuthoredFolderEmpty, "no usable folder for the DVD: \"" + dest + "\"");
   // The tool adds a second title set to a VIDEO_TS it finds; start from an empty one.
-  ClearWorkFolder(dest);
+  RemoveMatching(WithSlash(dest) + "VIDEO_TS", IsDvdFile);
 
   tinyxml2::XMLDocument document;
   if (document.LoadFile(tools_.controlTemplate.c_str()) != tinyxml2::XML_SUCCESS)
