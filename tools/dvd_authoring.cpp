@@ -84,18 +84,19 @@ std::string MpegFileName() {
   return name;
 }
 
-// A name in `folder` that neither the finished nor the partial file holds yet.
-std::string FreshMpegPath(const std::string& folder) {
+// A name in `folder` that neither the finished nor the partial file holds yet, nor `taken`.
+std::string FreshMpegPath(const std::string& folder, const std::vector<std::string>& taken) {
   for (;;) {
     std::string path = folder + MpegFileName();
-    if (!Exists(path) && !Exists(path + ".part")) return path;
+    if (!Exists(path) && !Exists(path + ".part") && std::find(taken.begin(), taken.end(), path) == taken.end())
+      return path;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
-process::Verdict VerdictFor(int32_t status, bool enough) {
+process::Verdict VerdictFor(int32_t status) {
   if (status == kCancelled) return process::Verdict::kCancel;
-  return status != 0 || enough ? process::Verdict::kEnough : process::Verdict::kGoOn;
+  return status != 0 ? process::Verdict::kEnough : process::Verdict::kGoOn;
 }
 
 std::string EndedBadly(const char* tool, const process::RunResult& run, const std::string& lastWords) {
@@ -186,17 +187,13 @@ int32_t DvdAuthoring::TranscodeForDvd() {
   project_.percentPerItem = static_cast<int32_t>(100 / project_.items.size());
 
   // Probes are quick: a file that holds no video fails the job before hours of transcoding.
-  struct Probed {
-    int64_t seconds;
-    std::string frameSize;
-  };
-  std::vector<Probed> probed;
+  std::vector<DvdTranscode> tasks;
   std::vector<SourcePicture> pictures;
   std::string unreadable;
   for (const disc::ProjectItem& item : project_.items) {
     int64_t seconds = ParseClockTime(ProbeVideo(item.path));
     if (invalidData_ || project_.frameSize.empty()) unreadable += (unreadable.empty() ? "" : ", ") + item.path;
-    probed.push_back({seconds, project_.frameSize});
+    tasks.push_back({tools_.transcoder, item.path, picture_, "", seconds, ""});
     pictures.push_back(picture_);
     project_.totalDuration += static_cast<uint64_t>(seconds);
     if (int32_t status = Report(0); status != 0) return Fail(status, "cancelled");
@@ -204,12 +201,20 @@ int32_t DvdAuthoring::TranscodeForDvd() {
   if (!unreadable.empty()) return Fail(kToolFailed, "no video stream the transcoder can read in " + unreadable);
   discAspect_ = DiscAspectFor(pictures);
 
-  for (size_t i = 0; i < project_.items.size(); ++i) {
-    project_.basePercent = project_.percentPerItem * static_cast<int32_t>(i);
-    project_.frameSize = probed[i].frameSize;
-    picture_ = pictures[i];
-    if (int32_t status = TranscodeToDvdMpeg(project_.items[i].path, probed[i].seconds); status != 0) return status;
+  // Names in item order, so that the files sort the way they play.
+  std::vector<std::string> taken;
+  for (DvdTranscode& task : tasks) {
+    task.discAspect = discAspect_;
+    task.output = FreshMpegPath(WithSlash(project_.workFolder), taken);
+    taken.push_back(task.output);
   }
+  const int32_t all = project_.percentPerItem * static_cast<int32_t>(tasks.size());
+  int32_t status = RunDvdTranscodes(tasks, transcodersAtOnce_, [&](double share) {
+    project_.basePercent = static_cast<int32_t>(share * static_cast<double>(tasks.size())) * project_.percentPerItem;
+    return Report(static_cast<int32_t>(share * all));
+  }, &error_);
+  if (status != 0) return status;
+  project_.convertedFiles = taken;
   return 0;
 }
 
@@ -245,59 +250,13 @@ std::string DvdAuthoring::ProbeVideo(const std::string& videoPath) {
 
 int32_t DvdAuthoring::TranscodeToDvdMpeg(const std::string& videoPath, int64_t durationSeconds) {
   error_.clear();
-  const std::string output = FreshMpegPath(WithSlash(project_.workFolder));
-  const std::string partial = output + ".part";
-  const int64_t duration = durationSeconds > 0 ? durationSeconds : 1;
   const int32_t base = std::clamp(project_.basePercent, 0, 100);
   const int32_t share = std::clamp(project_.percentPerItem, 0, 100 - base);
-
-  int32_t status = 0;
-  std::string lastWords;
-  process::LineSplitter lines([&](std::string_view line) {
-    if (status != 0) return;
-    if (IsInvalidData(line)) {
-      status = kToolFailed;
-      error_ = videoPath + ": " + std::string(line);
-    } else if (std::optional<int64_t> seconds = ProgressSeconds(line)) {
-      // The transcoder's time may run past the probed length; the bar stays in this file's share.
-      int64_t done = std::min(*seconds, duration);
-      status = Report(base + static_cast<int32_t>(share * done / duration));
-    } else if (line != "Conversion failed!") {
-      lastWords = line;
-    }
-  });
-  process::RunOptions options;
-  options.stopAction = process::StopAction::kSoft;
-  process::RunResult run = process::RunAndScan(
-      DvdTranscodeArguments(tools_.transcoder, videoPath, picture_, discAspect_, partial),
-      [&](std::string_view chunk) {
-        lines.Feed(chunk);
-        return VerdictFor(status, false);
-      },
-      [&] {
-        if (status == 0) status = Report(base);
-        return VerdictFor(status, false);
-      },
-      options);
-  lines.Finish();
-
-  if (!run.started) {
-    status = kToolStartFailed;
-    error_ = DescribeStartFailure("video transcoder", tools_.transcoder, run.error);
-  } else if (status == 0 && !run.Succeeded()) {
-    status = kToolFailed;
-    error_ = videoPath + ": " + EndedBadly("video transcoder", run, lastWords);
-  } else if (status == 0 && std::rename(partial.c_str(), output.c_str()) != 0) {
-    status = kToolFailed;
-    error_ = output + ": " + std::strerror(errno);
-  }
-  if (status != 0) {
-    std::remove(partial.c_str());
-    if (status == kCancelled) error_ = "cancelled";
-    return status;
-  }
-  project_.convertedFiles.push_back(output);
-  return 0;
+  DvdTranscode task{tools_.transcoder, videoPath, picture_, discAspect_, durationSeconds,
+                    FreshMpegPath(WithSlash(project_.workFolder), {})};
+  int32_t status = RunDvdTranscode(task, [&](double done) { return Report(base + static_cast<int32_t>(share * done)); }, &error_);
+  if (status == 0) project_.convertedFiles.push_back(task.output);
+  return status;
 }
 
 int32_t DvdAuthoring::AuthorDvd(const std::string& destFolder) {
@@ -349,11 +308,11 @@ int32_t DvdAuthoring::AuthorDvd(const std::string& destFolder) {
       {tools_.authoringTool, "-x", controlFile},
       [&](std::string_view chunk) {
         lines.Feed(chunk);
-        return VerdictFor(status, false);
+        return VerdictFor(status);
       },
       [&] {
         if (status == 0) status = Report(percent);
-        return VerdictFor(status, false);
+        return VerdictFor(status);
       },
       {});
   lines.Finish();

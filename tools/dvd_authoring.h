@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "disc/disc_project.h"
+#include "tools/dvd_transcode.h"
 #include "tools/tool_output.h"
 
 // Turning the videos of a project into a DVD-Video folder: each video is transcoded into an
@@ -25,12 +26,6 @@ DvdTools DvdToolsBeside(const std::string& programFolder, const std::string& dat
 // folder. Files of any other name, and folders, are never touched. False, deleting nothing,
 // for an empty or relative path or the root.
 bool ClearWorkFolder(const std::string& folder);
-
-// The picture of one source: its frame size and display aspect (0 when it states none).
-struct SourcePicture {
-  FrameSize size;
-  double displayAspect = 0;
-};
 
 // The transcoder's arguments for one file onto a disc of `discAspect` ("16:9" or "4:3"). A
 // source of the disc's shape keeps its frame size when an NTSC DVD may carry it ("-s"), else
@@ -70,6 +65,9 @@ class DvdAuthoring {
 
   const std::string& error() const { return error_; }
 
+  // How many files TranscodeForDvd transcodes side by side (1 by default).
+  void SetTranscodersAtOnce(int count) { transcodersAtOnce_ = count; }
+
  private:
   int32_t Report(int32_t percent);
   int32_t Fail(int32_t status, std::string error);
@@ -79,6 +77,7 @@ class DvdAuthoring {
   SourcePicture picture_;           // of the last probe
   std::string discAspect_ = "16:9";  // chosen from all items by TranscodeForDvd
   bool invalidData_ = false;
+  int transcodersAtOnce_ = 1;
   std::string error_;
 };
 

@@ -149,6 +149,11 @@ int32_t RunVideoDiscJob(disc::DiscProject& project, const VideoDiscJob& job, Vid
   project.progressCallback = job.progress;
   project.progressContext = job.context;
   DvdAuthoring stages(project, job.tools);
+  // One transcoder keeps about one core busy (its MPEG-2 encoder barely uses more); a second
+  // file alongside uses the other (see bench/dvd).
+  stages.SetTranscodersAtOnce(job.transcodersAtOnce > 0                 ? job.transcodersAtOnce
+                              : std::thread::hardware_concurrency() >= 2 ? 2
+                                                                        : 1);
 
   if (job.onStage) job.onStage(VideoDiscStage::kTranscoding);
   if (int32_t status = stages.TranscodeForDvd(); status != 0) return Finish(outcome, status, stages.error());

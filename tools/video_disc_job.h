@@ -24,6 +24,8 @@ struct VideoDiscJob {
   std::string outputFolder;  // modes 2 and 3: an existing absolute folder
   std::string workParent;    // absolute; the job's own working folder is made in it
   DvdTools tools;
+  // Files transcoded side by side; 0: two on a machine of two cores or more, else one.
+  int transcodersAtOnce = 0;
   int32_t isoType = disc::kIsoTypeJoliet;
   std::string volumeLabel;
   // Mode 1 only.
