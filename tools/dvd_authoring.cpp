@@ -288,12 +288,23 @@ int32_t DvdAuthoring::AuthorDvd(const std::string& destFolder) {
   int32_t status = 0;
   int32_t percent = 0;
   std::string lastWords;
+  std::string current;  // the video being authored, as the user added it
   process::LineSplitter lines([&](std::string_view line) {
     if (status != 0) return;
     if (IsAuthoringError(line)) {
       status = kAuthoredFolderEmpty;
-      error_ = std::string(line);
+      error_ = current.empty() ? std::string(line) : current + ": " + std::string(line);
       return;
+    }
+    // "STAT: Processing /path/20191119140509372.mpg...": the file an error is about.
+    constexpr std::string_view kProcessing = "STAT: Processing ";
+    if (line.starts_with(kProcessing) && line.ends_with("...")) {
+      std::string_view file = line.substr(kProcessing.size(), line.size() - kProcessing.size() - 3);
+      auto item = std::find(project_.convertedFiles.begin(), project_.convertedFiles.end(), file);
+      if (item != project_.convertedFiles.end()) {
+        size_t index = static_cast<size_t>(item - project_.convertedFiles.begin());
+        current = index < project_.items.size() ? project_.items[index].path : std::string(file);
+      }
     }
     lastWords = line;
     std::optional<AuthoringStep> step = AuthoringProgress(line);

@@ -309,7 +309,7 @@ TEST(DvdAuthoring, AuthoringErrorFailsWithTheToolsWords) {
 
   DvdAuthoring stages(project, DvdToolsBeside(paths::ProgramFolder(), testing::TestDataFolder()));
   EXPECT_EQ(stages.AuthorDvd(""), kAuthoredFolderEmpty);
-  EXPECT_TRUE(stages.error().starts_with("ERR:")) << stages.error();
+  EXPECT_TRUE(stages.error().starts_with(junk + ": ERR:")) << stages.error();
   EXPECT_EQ(project.authoredItems.size(), 1u) << "a failed run keeps the earlier folders";
   EXPECT_FALSE(fs::exists(scratch / "author.xml")) << "the control file goes with the run";
 
