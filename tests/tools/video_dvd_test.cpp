@@ -340,3 +340,37 @@ TEST(DvdAuthoring, ClearWorkFolderDeletesOnlyWhatTheStagesMake) {
 
 }  // namespace
 }  // namespace ziduvo::tools
+
+namespace ziduvo::tools {
+namespace {
+
+// Two transcoders at once: one breaking half-way fails the stage by name, stops the other and
+// leaves no partial file; one at a time the same.
+TEST(DvdAuthoring, TranscoderFailingHalfWayFailsTheStageByName) {
+  for (int atOnce : {1, 2}) {
+    SCOPED_TRACE(atOnce);
+    testing::ScratchFolder scratch("failing transcoder");
+    std::string breaks = scratch / "breaks here.mp4";
+    fs::copy_file(TheClips().paths[0], breaks);
+    disc::DiscProject project = ProjectOf({TheClips().paths[1], breaks, TheClips().paths[2]});
+    project.workFolder = scratch / "work/";
+    fs::create_directories(project.workFolder);
+    std::vector<int32_t> percents;
+    project.progressCallback = [&percents](void*, int32_t percent) { return percents.push_back(percent), 0; };
+
+    DvdTools dvdTools = DvdToolsBeside(paths::ProgramFolder(), testing::TestDataFolder());
+    dvdTools.transcoder = std::string(ZIDUVO_SOURCE_DIR) + "/tests/tools/fixtures/failing_transcoder.sh";
+    DvdAuthoring stages(project, dvdTools);
+    stages.SetTranscodersAtOnce(atOnce);
+    EXPECT_EQ(stages.TranscodeForDvd(), kToolFailed);
+    EXPECT_TRUE(stages.error().starts_with(breaks + ": ")) << stages.error();
+    EXPECT_NE(stages.error().find("something broke"), std::string::npos) << stages.error();
+    EXPECT_TRUE(project.convertedFiles.empty());
+    for (const std::string& name : testing::FolderNames(project.workFolder))
+      EXPECT_FALSE(name.ends_with(".part")) << name;
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+  }
+}
+
+}  // namespace
+}  // namespace ziduvo::tools
