@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -137,34 +136,6 @@ bool ClearWorkFolder(const std::string& folder) {
   RemoveMatching(base, IsOurWorkFile);
   RemoveMatching(base + "VIDEO_TS", IsDvdFile);
   return true;
-}
-
-std::vector<std::string> DvdTranscodeArguments(const std::string& transcoder, const std::string& videoPath,
-                                               const SourcePicture& source, const std::string& discAspect,
-                                               const std::string& outputPath) {
-  std::vector<std::string> args{transcoder, "-i", videoPath, "-target", "ntsc-dvd", "-threads", "4"};
-  const FrameSize& size = source.size;
-  double shape = source.displayAspect > 0 ? source.displayAspect
-                 : size.height > 0        ? double(size.width) / double(size.height)
-                                          : 0;
-  double ratio = shape / (discAspect == "16:9" ? 16.0 / 9.0 : 4.0 / 3.0);
-  if (shape <= 0 || std::abs(ratio - 1) < 0.03) {
-    if (IsNtscDvdFrameSize(size)) args.insert(args.end(), {"-s", std::to_string(size.width) + "x" + std::to_string(size.height)});
-  } else {
-    // The picture's share of the 720 x 480 frame, in even numbers.
-    int width = ratio > 1 ? 720 : std::max(2, static_cast<int>(720 * ratio / 2) * 2);
-    int height = ratio > 1 ? std::max(2, static_cast<int>(480 / ratio / 2) * 2) : 480;
-    args.insert(args.end(), {"-vf", "scale=" + std::to_string(width) + ":" + std::to_string(height) +
-                                        ",pad=720:480:(ow-iw)/2:(oh-ih)/2"});
-  }
-  args.insert(args.end(), {"-aspect", discAspect, outputPath, "-y"});
-  return args;
-}
-
-std::string DiscAspectFor(const std::vector<SourcePicture>& sources) {
-  size_t wide = 0;
-  for (const SourcePicture& source : sources) wide += DvdAspectFor(source.displayAspect, source.size) == "16:9";
-  return wide * 2 >= sources.size() ? "16:9" : "4:3";
 }
 
 int32_t DvdAuthoring::Report(int32_t percent) {

@@ -27,18 +27,6 @@ DvdTools DvdToolsBeside(const std::string& programFolder, const std::string& dat
 // for an empty or relative path or the root.
 bool ClearWorkFolder(const std::string& folder);
 
-// The transcoder's arguments for one file onto a disc of `discAspect` ("16:9" or "4:3"). A
-// source of the disc's shape keeps its frame size when an NTSC DVD may carry it ("-s"), else
-// "-target ntsc-dvd" chooses; a source of another shape (4:3 on a 16:9 disc, a portrait phone
-// video) is scaled into the frame with black bars rather than squeezed.
-std::vector<std::string> DvdTranscodeArguments(const std::string& transcoder, const std::string& videoPath,
-                                               const SourcePicture& source, const std::string& discAspect,
-                                               const std::string& outputPath);
-
-// The shape of a disc for these sources: "16:9" when most of them are wide, else "4:3". One
-// title holds one shape; the authoring tool stamps it on every picture.
-std::string DiscAspectFor(const std::vector<SourcePicture>& sources);
-
 // The two stages over one project. `project.workFolder` must be an absolute folder that the
 // caller's job created (see JobFolder): it receives the MPEG files and the control file.
 class DvdAuthoring {

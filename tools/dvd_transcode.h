@@ -24,6 +24,18 @@ struct DvdTranscode {
   std::string output;      // written as output + ".part", renamed when complete
 };
 
+// The transcoder's arguments for one file onto a disc of `discAspect` ("16:9" or "4:3"). A
+// source of the disc's shape keeps its frame size when an NTSC DVD may carry it ("-s"), else
+// "-target ntsc-dvd" chooses; a source of another shape (4:3 on a 16:9 disc, a portrait phone
+// video) is scaled into the frame with black bars rather than squeezed.
+std::vector<std::string> DvdTranscodeArguments(const std::string& transcoder, const std::string& videoPath,
+                                               const SourcePicture& source, const std::string& discAspect,
+                                               const std::string& outputPath);
+
+// The shape of a disc for these sources: "16:9" when most of them are wide, else "4:3". One
+// title holds one shape; the authoring tool stamps it on every picture.
+std::string DiscAspectFor(const std::vector<SourcePicture>& sources);
+
 // The share of the work done so far, 0..1. Returns 0 to go on, or the status to stop with.
 using ShareReport = std::function<int32_t(double share)>;
 
