@@ -133,6 +133,11 @@ HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::s
   };
   if (project.kind == kDataProject) {
     for (const ProjectItem& item : project.items) {
+      // A folder the user added goes on the disc as a folder of the root, with its contents.
+      if (item.isFolder == 1) {
+        remember(fsi.Root().AddTree(item.path, true));
+        continue;
+      }
       mastering::FileSource source;
       HRESULT result = mastering::FileSource::Open(item.path, &source);
       if (result == 0) result = fsi.Root().AddFile(item.path.substr(item.path.find_last_of('/') + 1), source);

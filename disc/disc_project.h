@@ -71,13 +71,14 @@ int32_t RemoveItem(DiscProject& project, const ProjectItem& item);
 // the walk with the total so far.
 uint64_t FolderSize(const std::string& folder, DiscProject& project);
 
-// The image stream to burn. A data project puts its items flat in the root under their file
-// names; a video project adds each authored folder (isFolder = 1) as a folder of the root.
+// The image stream to burn. A data project puts its file items flat in the root under their
+// file names and each folder item (isFolder = 1) as a folder of the root with its contents; a
+// video project adds each authored folder (isFolder = 1) as a folder of the root.
 // `mediaType` is the physical media type of the disc in the drive (MediaType::kDvdPlusR, ...):
 // DVD and Blu-ray types add UDF, and the image must fit the media's nominal size. Returns 0
 // with `*image` set, the HRESULT of the first item that could not be added (unreadable file,
-// a name already in the root, a folder item) after still adding the others, or the failure of
-// laying out the image; `*image` stays empty on failure.
+// a name already in the root, a file item that names a folder) after still adding the others,
+// or the failure of laying out the image; `*image` stays empty on failure.
 HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::string& volumeName,
                        mastering::MediaType mediaType, std::unique_ptr<mastering::ImageStream>* image);
 

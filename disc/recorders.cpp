@@ -119,9 +119,15 @@ int CheckMediaBlank(const std::string& uniqueId) {
   return blank ? 0 : 1;
 }
 
-void QuickEraseMedia(const std::string& uniqueId) {
+HRESULT QuickEraseMedia(const std::string& uniqueId, std::string* error) {
   DiscRecorder recorder;
-  if (recorder.Initialize(uniqueId)) recorder.recorder()->QuickErase();
+  if (!recorder.Initialize(uniqueId)) {
+    if (error != nullptr) *error = recorder.lastError();
+    return recorder.lastResult();
+  }
+  HRESULT result = recorder.recorder()->QuickErase();
+  if (result != 0 && error != nullptr) *error = recorder.recorder()->LastError();
+  return result;
 }
 
 }  // namespace ziduvo::disc

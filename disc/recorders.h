@@ -67,7 +67,8 @@ bool FitsOnMedia(const DiscProject& project, const std::string& uniqueId);
 // 0 blank, 1 not blank, 2 cannot tell.
 int CheckMediaBlank(const std::string& uniqueId);
 
-// Quick erase, synchronously, without exclusive access; the outcome is not reported.
-void QuickEraseMedia(const std::string& uniqueId);
+// Quick erase, synchronously, without exclusive access: 0, or why the recorder could not be
+// opened or refused (its own words in `error`, if given).
+HRESULT QuickEraseMedia(const std::string& uniqueId, std::string* error = nullptr);
 
 }  // namespace ziduvo::disc

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "disc/recorders.h"
 #include "mainwnd/compilation.h"
 #include "mainwnd/main_messages.h"
+#include "mainwnd/report_page.h"
 #include "reports/report_writer.h"
 #include "ui/window_impl_base.h"
 
@@ -129,7 +131,7 @@ class CMainWnd : public ui::WindowImplBase {
   // The common add of chosen or dropped paths: the count window, then the rows.
   void AddToCompilation(const std::vector<std::string>& paths);
   void TellNotAdded(const std::vector<std::string>& paths);
-  void OnBurnDataDisc() {}
+  void OnBurnDataDisc();
   void OnMakeVideoDisc() {}
   void OnCreateDiskImage() {}
   void OnLoadIso() {}
@@ -141,11 +143,14 @@ class CMainWnd : public ui::WindowImplBase {
   void OnTreeNodeSelected(int) {}
   void OnTreeNodeExpanded(ui::Control&) {}
   void OnExtract(uintptr_t, intptr_t) {}
-  void OnEmptyReports() {}
-  void OnExportReport() {}
-  void OnOpenReport(int) {}
+  void OnEmptyReports();
+  void OnExportReport();
+  void OnOpenReport(int row);
   void FillDeviceList();
-  void FillReportList() {}
+  void FillReportList();
+  // The parts of the report page and the media capacity of the creator page's selection.
+  ReportPage ReportPageParts();
+  std::optional<uint64_t> SelectedMediaCapacity() const;
   void RefreshCapacityMeter();
   uint64_t CapacityMaximum() const;
   void OnShowReports();

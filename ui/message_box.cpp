@@ -40,10 +40,12 @@ void FillMessageBox(CMessageBox& box, const std::string& title, const std::strin
 }
 
 int ShowMessageBox(int kind, CMessageBox& box, WindowImplBase* owner, const std::string& text, int width, int height,
-                   const std::string& title) {
+                   const std::string& title, const MessageBoxOptions& options) {
   PrepareMessageBox(kind, box, owner);
+  if (options.escapeAnswersNo) box.SetEscapeAnswersNo(true);  // a caller may have set it on the box
   box.Create(owner, "", width, height);
   FillMessageBox(box, title, text);
+  box.ApplyLanguageSection(options.buttonTexts);
   box.CenterWindow();
   return box.ShowModal();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "ui/window_impl_base.h"
@@ -29,6 +30,13 @@ class CMessageBox : public WindowImplBase {
   WindowImplBase* owner_ = nullptr;
 };
 
+// What a caller may add to a box: the Escape rule above, and texts for its buttons (control
+// name -> text, e.g. from the language files).
+struct MessageBoxOptions {
+  bool escapeAnswersNo = false;
+  std::map<std::string, std::string> buttonTexts;
+};
+
 // The skin file and the "Messages" key of the title for `kind` (kinds above 4 are Error).
 struct MessageBoxLook {
   const char* skinFile;
@@ -40,7 +48,7 @@ MessageBoxLook LookOfKind(int kind);
 // already looked-up `text` and `title` (the caller's text for LookOfKind(kind).titleKey), sized
 // width x height; returns the result code.
 int ShowMessageBox(int kind, CMessageBox& box, WindowImplBase* owner, const std::string& text, int width, int height,
-                   const std::string& title = {});
+                   const std::string& title = {}, const MessageBoxOptions& options = {});
 
 // Prepares `box` as ShowMessageBox does, without showing it (tests, headless rendering).
 void PrepareMessageBox(int kind, CMessageBox& box, WindowImplBase* owner);

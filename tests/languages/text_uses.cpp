@@ -141,11 +141,12 @@ void ScanSource(const fs::path& root, const fs::path& file, std::vector<TextUse>
 }
 
 // The language section applied to the window a description belongs to; empty when no section
-// is applied to it (the burn window and the message boxes keep their skin texts).
+// is applied to it (the message boxes get their button texts from "Messages").
 std::string SectionOfDescription(const std::string& fileName) {
   if (fileName == "skin.xml" || fileName.starts_with("Page")) return "MainWnd";
   if (fileName.starts_with("Menu_")) return "MenuWnd";
   static const std::map<std::string, std::string> popups = {
+      {"BurnISOProcessWnd.xml", "BurnISOWnd"},
       {"CountFileProcessWnd.xml", "CountFileWnd"},
       {"CreateImageProcessWnd.xml", "CreateImageWnd"},
       {"ExtractISOProcessWnd.xml", "ExtractISOWnd"},

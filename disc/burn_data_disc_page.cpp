@@ -1,0 +1,143 @@
+#include "disc/burn_data_disc_page.h"
+
+#include <algorithm>
+
+#include "base/status.h"
+#include "disc/burn_iso_process_wnd.h"
+#include "disc/disc_box_wnd.h"
+#include "reports/report_writer.h"
+
+namespace ziduvo::disc {
+
+namespace {
+
+constexpr const char* kReportKind = "iso-ziduvo.html";
+constexpr const char* kReportTemplate = "ReportTheme/iso-ziduvo.html";
+
+uint64_t CompilationBytes(const DiscProject& project) {
+  uint64_t total = 0;
+  for (const ProjectItem& item : project.items) total += item.sizeBytes;
+  return total;
+}
+
+// The compilation must fit the chosen media type and, when the drive can tell, the disc in it:
+// a CD in a drive that also writes DVDs is no 4.7 GB disc.
+bool FitsChosenMedia(const DataDiscRequest& request) {
+  if (!request.recorder || !request.mediaCapacity) return false;
+  const uint64_t total = CompilationBytes(*request.project);
+  if (total > *request.mediaCapacity) return false;
+  const uint64_t disc = GetMediaCapacityBytes(request.recorder->uniqueId);
+  return disc == 0 || total <= disc;
+}
+
+// True to go on, with `*erase` set when the user chose to erase the disc first.
+bool CheckBlank(const DataDiscRequest& request, bool* erase) {
+  Catalogue::Section& messages = *request.messages;
+  switch (CheckMediaBlank(request.recorder->uniqueId)) {
+    case 0:
+      return true;
+    case 1:
+      *erase = ShowDiscBox(request.owner, messages,
+                           {ui::kBoxQuestion, Catalogue::text(messages, "MSG0610"), 380, 170, true}) == ui::kCloseOk;
+      return *erase;
+    default:
+      ShowDiscBox(request.owner, messages, {ui::kBoxInformation, Catalogue::text(messages, "MSG0612"), 380, 170});
+      return false;
+  }
+}
+
+void SetUpReport(const DataDiscRequest& request) {
+  CReportWriter& report = *request.reports;
+  Catalogue::Section& messages = *request.messages;
+  report.LoadTemplate(kReportTemplate);
+  report.SetAction(Catalogue::text(messages, "ZiduvoCD"));
+  if (const char* key = IsoTypeReportKey(request.isoType)) report.SetBackupType(Catalogue::text(messages, key));
+  report.itemCount = static_cast<int>(request.rows.size());
+  report.SetFileLocation(request.recorder->displayName);
+  report.MarkStarted();
+}
+
+int32_t RunBurnWindow(const DataDiscRequest& request, bool eraseFirst) {
+  auto* window = new CBurnISOProcessWnd(*request.messages, *request.burnWindowTexts);
+  window->project = request.project;
+  window->isoType = request.isoType;
+  window->closeMedia = request.closeMedia ? 1 : 0;
+  window->ejectWhenDone = request.eject ? 1 : 0;
+  window->volumeLabel = request.volumeLabel;
+  window->recorder = request.recorder;
+  window->eraseFirst = eraseFirst;
+  window->Create(request.owner, CBurnISOProcessWnd::kWidth, CBurnISOProcessWnd::kHeight);
+  window->ShowModal();
+  const int32_t result = window->result;
+  window->Delete();
+  return result;
+}
+
+void ReportOutcome(const DataDiscRequest& request, int32_t result) {
+  Catalogue::Section& messages = *request.messages;
+  CReportWriter* report = request.reports;
+  if (report) {
+    report->MarkFinished();
+    report->ClearObjects();
+  }
+  if (result == 0) {
+    if (!report) return;
+    report->SetState(Catalogue::text(messages, "Completed"));
+    report->SetErrors(Catalogue::text(messages, "None"));
+    report->SetInfoTitle(Catalogue::text(messages, "CDDiscBurned"));
+    report->SetObjectTitle(Catalogue::text(messages, "Object"));
+    for (const std::string& row : request.rows) report->AddObject(row);
+    report->WriteReport(kReportKind);
+    return;
+  }
+  const std::string text = Catalogue::text(messages, DataBurnFailureMessage(result));
+  if (report) {
+    report->SetState(Catalogue::text(messages, "NotCompleted"));
+    report->SetErrors(Catalogue::text(messages, "Error"));
+    report->SetInfoTitle(Catalogue::text(messages, "BurnDVDFailed"));
+    report->SetObjectTitle(Catalogue::text(messages, "Hint"));
+    report->AddObject(text);
+  }
+  ShowDiscBox(request.owner, messages, {ui::kBoxError, text, 380, 170});
+}
+
+}  // namespace
+
+const char* DataBurnFailureMessage(int32_t result) {
+  switch (result) {
+    case kMediaNotBlank: return "MSG0602";
+    case kMediaNotSupported: return "MSG0603";
+    case kImageUnavailable: return "MSG0608";
+    default: return "MSG0616";
+  }
+}
+
+const char* IsoTypeReportKey(int32_t isoType) {
+  switch (isoType) {
+    case kIsoTypeJoliet: return "Joliet";
+    case kIsoTypeIso9660: return "Iso9660";
+    case kIsoTypeUdf: return "Isoudf";
+    default: return nullptr;
+  }
+}
+
+std::optional<int32_t> BurnDataDisc(const DataDiscRequest& request) {
+  Catalogue::Section& messages = *request.messages;
+  if (request.rows.empty()) {
+    ShowDiscBox(request.owner, messages, {ui::kBoxInformation, Catalogue::text(messages, "MSG0617"), 300, 170});
+    return std::nullopt;
+  }
+  if (!FitsChosenMedia(request)) {
+    ShowDiscBox(request.owner, messages, {ui::kBoxWarning, Catalogue::text(messages, "MSG0208"), 400, 170});
+    return std::nullopt;
+  }
+  bool eraseFirst = false;
+  if (!CheckBlank(request, &eraseFirst)) return std::nullopt;
+  request.project->kind = kDataProject;
+  if (request.reports) SetUpReport(request);
+  const int32_t result = RunBurnWindow(request, eraseFirst);
+  ReportOutcome(request, result);
+  return result;
+}
+
+}  // namespace ziduvo::disc

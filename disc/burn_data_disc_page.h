@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/catalogue.h"
+#include "disc/disc_project.h"
+#include "disc/recorders.h"
+
+namespace ziduvo {
+class CReportWriter;
+}
+namespace ziduvo::ui {
+class WindowImplBase;
+}
+
+// "Burn CD" of the creator page: the checks in their order, the burn window, the outcome and
+// the report of a completed burn.
+namespace ziduvo::disc {
+
+// What the page hands in; everything it names outlives the call.
+struct DataDiscRequest {
+  ui::WindowImplBase* owner = nullptr;  // the main window
+  Catalogue::Section* messages = nullptr;         // "Messages"
+  const Catalogue::Section* burnWindowTexts = nullptr;  // the burn window's own section
+  DiscProject* project = nullptr;
+  const RecorderEntry* recorder = nullptr;        // the ComboDevice selection; null: none
+  std::optional<uint64_t> mediaCapacity;          // of the ComboMediaType selection; none: no row
+  std::vector<std::string> rows;                  // the compilation's rows, top to bottom
+  int32_t isoType = kIsoTypeJoliet;
+  bool closeMedia = true;
+  bool eject = true;
+  std::string volumeLabel;
+  CReportWriter* reports = nullptr;               // may be null: no report
+};
+
+// Runs "Burn CD". Returns the burn window's result, or nothing when a check stopped it first.
+std::optional<int32_t> BurnDataDisc(const DataDiscRequest& request);
+
+// The message a failed data burn shows: "MSG0602" not blank, "MSG0603" media not supported,
+// "MSG0608" image unavailable, "MSG0616" anything else.
+const char* DataBurnFailureMessage(int32_t result);
+
+// The report's label key for the ISO-type option ("Joliet", "Iso9660", "Isoudf"); null for
+// other values.
+const char* IsoTypeReportKey(int32_t isoType);
+
+}  // namespace ziduvo::disc
