@@ -105,6 +105,35 @@ TEST_F(MakeVideoDiscTest, BurnToDiscWritesAPlayableDvdOntoAnImageRecorder) {
   EXPECT_NE(testing::ReadText(reports_->ReportFiles().front()).find(Text("DVDDiscBurned")), std::string::npos);
 }
 
+TEST_F(MakeVideoDiscTest, CancelWhileConvertingLeavesNoFolderAndShowsTheFailure) {
+  std::string longClip = scratch_ / "long clip.mp4";
+  ASSERT_EQ(testing::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=640x360:rate=30 -f lavfi -i sine -t 40 "
+                                "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac " + testing::Quote(longClip)),
+            0);
+  disc::VideoDiscRequest request = Request({longClip}, 3);
+  std::string title, asked, outcome;
+  std::optional<int32_t> result;
+  RunPage([&] { result = disc::MakeVideoDisc(request); },
+          [&] {
+            if (!WaitFor([] { return IsOpen("UIBurnISOProcessWnd"); })) return;
+            WaitFor([&] { return (title = Cmd("text UIBurnISOProcessWnd Title")) == "ok " + Text("MSG0620"); });
+            Cmd("click UIBurnISOProcessWnd BtnCancel");
+            asked = AwaitBox();
+            Cmd("click UIMessageBox okbtn");
+            WaitFor([] { return !IsOpen("UIMessageBox"); });
+            outcome = AwaitBox();
+            Cmd("click UIMessageBox okbtn");
+          },
+          &stray_);
+  EXPECT_EQ(asked, Text("MSG0204"));
+  EXPECT_EQ(outcome, Text("MSG0615"));
+  EXPECT_EQ(result, kCancelled);
+  EXPECT_TRUE(testing::FolderNames(out_).empty());
+  EXPECT_TRUE(testing::FolderNames(scratch_ / "work").empty());
+  EXPECT_TRUE(reports_->ReportFiles().empty());
+  EXPECT_TRUE(opened_.empty());
+}
+
 TEST_F(MakeVideoDiscTest, ChecksStopBeforeAnythingStarts) {
   disc::VideoDiscRequest empty = Request({}, 3);
   std::string asked;
