@@ -53,7 +53,7 @@ void CBurnISOProcessWnd::Prepare() {
 void CBurnISOProcessWnd::WorkerMain() {
   resultPath.clear();
   int code = kCloseDone;
-  if (project != nullptr && recorder != nullptr) code = RunJob();
+  if (project != nullptr && (recorder != nullptr || mode != kModeBurn)) code = RunJob();
   // The last act: after this the window may join the thread and close.
   PostMessage(kMsgBurnJobDone, static_cast<uintptr_t>(code));
 }
@@ -63,10 +63,6 @@ int CBurnISOProcessWnd::RunJob() {
   return RunDataJob();
 }
 
-int CBurnISOProcessWnd::RunVideoJob() {
-  result = kToolStartFailed;
-  return kCloseDone;
-}
 
 int CBurnISOProcessWnd::RunDataJob() {
   const std::string& id = recorder->uniqueId;

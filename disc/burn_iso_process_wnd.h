@@ -11,6 +11,7 @@
 #include "disc/disc_project.h"
 #include "disc/recorders.h"
 #include "disc/write_progress.h"
+#include "tools/dvd_authoring.h"
 #include "ui/popup_window.h"
 
 namespace ziduvo::ui {
@@ -78,6 +79,9 @@ class CBurnISOProcessWnd : public ui::CPopUpWnd {
   std::string volumeLabel;
   // Quick-erase the disc in the worker before the job (the page asked the user).
   bool eraseFirst = false;
+  // Video projects: where the job makes its working folder, and the tools it runs.
+  std::string videoWorkFolder;
+  tools::DvdTools videoTools;
   // The outcome: 0, the failure of the stage that failed, or kCancelled; read after the
   // modal loop. `error` holds the recorder's own words about a failure.
   int32_t result = 0;
@@ -88,8 +92,7 @@ class CBurnISOProcessWnd : public ui::CPopUpWnd {
   virtual int RunJob();
   // Data project in mode 1: erase if asked, the disc check, the burn.
   int RunDataJob();
-  // Video projects: converting, authoring, then burning, an ISO file or a DVD folder. The
-  // video stages are not part of this window yet: such a job fails without touching anything.
+  // Video projects: converting, authoring, then burning, an ISO file or a DVD folder.
   virtual int RunVideoJob();
 
   // Worker side: the disc check until a disc the project fits on is in the drive; false when

@@ -136,7 +136,7 @@ class CMainWnd : public ui::WindowImplBase {
   void AddToCompilation(const std::vector<std::string>& paths);
   void TellNotAdded(const std::vector<std::string>& paths);
   void OnBurnDataDisc();
-  void OnMakeVideoDisc() {}
+  void OnMakeVideoDisc();
   void OnCreateDiskImage() {}
   void OnLoadIso();
   void OnLoadDvdFolder();

@@ -1,0 +1,151 @@
+#include "disc/make_video_disc_page.h"
+
+#include "base/status.h"
+#include "disc/burn_data_disc_page.h"
+#include "disc/burn_iso_process_wnd.h"
+#include "disc/disc_box_wnd.h"
+#include "reports/report_writer.h"
+
+namespace ziduvo::disc {
+
+namespace {
+
+constexpr const char* kReportKind = "iso-ziduvo.html";
+constexpr const char* kReportTemplate = "ReportTheme/iso-ziduvo.html";
+
+bool FitsChosenMedia(const VideoDiscRequest& request) {
+  if (!request.recorder || !request.mediaCapacity) return false;
+  uint64_t total = 0;
+  for (const ProjectItem& item : request.project->items) total += item.sizeBytes;
+  return total <= *request.mediaCapacity;
+}
+
+// True to go on, with `*erase` set when the user chose to erase the disc first.
+bool CheckBlank(const VideoDiscRequest& request, bool* erase) {
+  Catalogue::Section& messages = *request.messages;
+  switch (CheckMediaBlank(request.recorder->uniqueId)) {
+    case 0:
+      return true;
+    case 1:
+      *erase = ShowDiscBox(request.owner, messages,
+                           {ui::kBoxQuestion, Catalogue::text(messages, "MSG0610"), 380, 170, true}) == ui::kCloseOk;
+      return *erase;
+    default:
+      ShowDiscBox(request.owner, messages, {ui::kBoxInformation, Catalogue::text(messages, "MSG0612"), 380, 170});
+      return false;
+  }
+}
+
+void SetUpReport(const VideoDiscRequest& request) {
+  CReportWriter& report = *request.reports;
+  Catalogue::Section& messages = *request.messages;
+  report.LoadTemplate(kReportTemplate);
+  report.SetAction(Catalogue::text(messages, "ZiduvoDVD"));
+  if (const char* key = IsoTypeReportKey(request.isoType)) report.SetBackupType(Catalogue::text(messages, key));
+  report.itemCount = static_cast<int>(request.rows.size());
+  report.SetFileLocation(request.recorder ? request.recorder->displayName : "");
+  report.MarkStarted();
+}
+
+struct WindowOutcome {
+  int32_t result = 0;
+  std::string resultPath;
+};
+
+WindowOutcome RunBurnWindow(const VideoDiscRequest& request, const std::string& outputFolder, bool eraseFirst) {
+  auto* window = new CBurnISOProcessWnd(*request.messages, *request.burnWindowTexts);
+  window->project = request.project;
+  window->isoType = request.isoType;
+  window->closeMedia = request.closeMedia ? 1 : 0;
+  window->ejectWhenDone = request.eject ? 1 : 0;
+  window->volumeLabel = request.volumeLabel;
+  window->recorder = request.recorder;
+  window->eraseFirst = eraseFirst;
+  window->mode = request.outputType;
+  window->outputFolder = outputFolder;
+  window->videoWorkFolder = request.workFolder;
+  window->videoTools = request.tools;
+  window->Create(request.owner, CBurnISOProcessWnd::kWidth, CBurnISOProcessWnd::kHeight);
+  window->ShowModal();
+  WindowOutcome outcome{window->result, window->resultPath};
+  window->Delete();
+  return outcome;
+}
+
+const char* InfoTitleKey(int32_t outputType) {
+  switch (outputType) {
+    case CBurnISOProcessWnd::kModeIsoFile: return "REVAreded";
+    case CBurnISOProcessWnd::kModeDvdFolder: return "DVDFolderBurned";
+    default: return "DVDDiscBurned";
+  }
+}
+
+void ReportOutcome(const VideoDiscRequest& request, const WindowOutcome& outcome) {
+  Catalogue::Section& messages = *request.messages;
+  CReportWriter* report = request.reports;
+  if (report) {
+    if (!outcome.resultPath.empty()) report->SetFileLocation(outcome.resultPath);
+    report->MarkFinished();
+    report->ClearObjects();
+  }
+  if (outcome.result == 0) {
+    if (!report) return;
+    report->SetState(Catalogue::text(messages, "Completed"));
+    report->SetErrors(Catalogue::text(messages, "None"));
+    report->SetInfoTitle(Catalogue::text(messages, InfoTitleKey(request.outputType)));
+    report->SetObjectTitle(Catalogue::text(messages, "Object"));
+    for (const std::string& row : request.rows) report->AddObject(row);
+    report->WriteReport(kReportKind);
+    return;
+  }
+  const std::string text = VideoDiscFailureText(messages, outcome.result);
+  if (report) {
+    report->SetState(Catalogue::text(messages, "NotCompleted"));
+    report->SetErrors(Catalogue::text(messages, "Error"));
+    report->SetInfoTitle(Catalogue::text(messages, "BurnDVDFailed"));
+    report->SetObjectTitle(Catalogue::text(messages, "Hint"));
+    report->AddObject(text);
+  }
+  ShowDiscBox(request.owner, messages, {ui::kBoxError, text, 450, 180});
+}
+
+}  // namespace
+
+std::string VideoDiscFailureText(Catalogue::Section& messages, int32_t result) {
+  switch (result) {
+    case kMediaNotBlank: return Catalogue::text(messages, "MSG0602");
+    case kMediaNotSupported: return Catalogue::text(messages, "MSG0603");
+    case kImageUnavailable: return Catalogue::text(messages, "MSG0608");
+    case kAuthoredFolderEmpty: return Catalogue::text(messages, "MSG0615") + "\r\n" + Catalogue::text(messages, "MSG0627");
+    default: return Catalogue::text(messages, "MSG0615");
+  }
+}
+
+std::optional<int32_t> MakeVideoDisc(const VideoDiscRequest& request) {
+  Catalogue::Section& messages = *request.messages;
+  if (request.rows.empty()) {
+    ShowDiscBox(request.owner, messages, {ui::kBoxInformation, Catalogue::text(messages, "MSG0203"), 300, 170});
+    return std::nullopt;
+  }
+  const bool burn = request.outputType == CBurnISOProcessWnd::kModeBurn;
+  bool eraseFirst = false;
+  if (burn) {
+    if (!FitsChosenMedia(request)) {
+      ShowDiscBox(request.owner, messages, {ui::kBoxWarning, Catalogue::text(messages, "MSG0208"), 400, 170});
+      return std::nullopt;
+    }
+    if (!CheckBlank(request, &eraseFirst)) return std::nullopt;
+  }
+  std::string outputFolder;
+  if (!burn) {
+    outputFolder = request.pickFolder ? request.pickFolder() : "";
+    if (outputFolder.empty()) return std::nullopt;
+  }
+  request.project->kind = kVideoProject;
+  if (request.reports) SetUpReport(request);
+  const WindowOutcome outcome = RunBurnWindow(request, outputFolder, eraseFirst);
+  ReportOutcome(request, outcome);
+  return outcome.result;
+}
+
+}  // namespace ziduvo::disc
