@@ -6,6 +6,7 @@
 
 #include "base/catalogue.h"
 #include "disc/disc_project.h"
+#include "imaging/byte_backup_page.h"
 #include "mainwnd/main_messages.h"
 #include "reports/report_writer.h"
 #include "ui/window_impl_base.h"
@@ -87,9 +88,13 @@ class CMainWnd : public ui::WindowImplBase {
   // does this once its window exists). False when udev cannot be reached.
   bool WatchDevices(std::string& error);
 
+  // What the byte-backup page works with besides this window, its texts and reports: tests
+  // point the storage roots at a fake tree and hand in pickers and copiers before Create.
+  imaging::ByteBackupSetup& BackupSetup() { return backupSetup_; }
+  imaging::CByteBackupPage* BackupPage() { return backupPage_.get(); }
+
  protected:
-  // Refills the disk list after a device change or at start-up. The disk list itself arrives
-  // with the byte-backup page; until then there is nothing to refill.
+  // Refills the disk list after a device change or at start-up.
   virtual void FillDiskList(DiskFill mode);
 
  private:
@@ -117,7 +122,7 @@ class CMainWnd : public ui::WindowImplBase {
   void OnAddFolders() {}
   void OnBurnDataDisc() {}
   void OnMakeVideoDisc() {}
-  void OnCreateDiskImage() {}
+  void OnCreateDiskImage();
   void OnLoadIso() {}
   void OnLoadDvdFolder() {}
   void OnRemoveSelected() {}
@@ -156,6 +161,8 @@ class CMainWnd : public ui::WindowImplBase {
   std::string adLink_;
   unsigned deviceRefreshDelayMs_ = kDeviceRefreshDelayMs;
   std::unique_ptr<winsys::DeviceMonitor> deviceMonitor_;
+  imaging::ByteBackupSetup backupSetup_;
+  std::unique_ptr<imaging::CByteBackupPage> backupPage_;
 };
 
 }  // namespace ziduvo

@@ -23,7 +23,7 @@ void CMessageBox::Notify(TNotifyUI& msg) {
 
 intptr_t CMessageBox::MessageHandler(uint32_t message, uintptr_t wParam, intptr_t, bool& handled) {
   if (message == winsys::kMsgKeyDown && wParam == winsys::kKeyEscape) {
-    Close(kCloseOk);
+    Close(escapeAnswersNo_ ? kCloseNotOk : kCloseOk);
     handled = true;
   }
   return 0;

@@ -20,9 +20,12 @@ class CMessageBox : public WindowImplBase {
   void SetSkinFile(std::string file) { skinFile_ = std::move(file); }
   WindowImplBase* Owner() const { return owner_; }
   void SetOwner(WindowImplBase* owner) { owner_ = owner; }
+  // For a question whose yes discards something: Escape then answers not OK.
+  void SetEscapeAnswersNo(bool no) { escapeAnswersNo_ = no; }
 
  private:
   std::string skinFile_;
+  bool escapeAnswersNo_ = false;
   WindowImplBase* owner_ = nullptr;
 };
 
