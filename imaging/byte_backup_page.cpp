@@ -78,10 +78,14 @@ void CByteBackupPage::AddRows(int mode, CDiskEnumerator& enumerator) {
 }
 
 // A disk that lost any row goes whole; what remains of it comes back with the next arrival.
+// The rows are compared with what the list shows rather than with the last listing, which an
+// arrival in the same burst has already replaced.
 void CByteBackupPage::DropRemovedDisks(CDiskEnumerator& enumerator) {
-  const std::vector<VolumeInfo> previous = snapshot_;
+  std::vector<VolumeInfo> shown;
+  for (int index = 0; index < list_->RowCount(); ++index)
+    if (DiskListRow* row = list_->DiskRowAt(index); row && !row->isDisk) shown.push_back(row->volume);
   std::vector<VolumeInfo> removed;
-  CDiskEnumerator::FindRemovedVolumes(enumerator, previous, &removed);
+  CDiskEnumerator::FindRemovedVolumes(enumerator, shown, &removed);
   for (const VolumeInfo& row : removed) list_->RemoveDisk(row.diskId);
   snapshot_.clear();
   VolumeInfo row;
