@@ -1,12 +1,18 @@
 #include "imaging/byte_backup_page.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "base/format.h"
 #include "base/status.h"
+#include "imaging/descriptor_copier.h"
 #include "platform/winsys/file_dialogs.h"
+#include "platform/winsys/host_window.h"
+#include "platform/winsys/modal_loop.h"
 #include "ui/message_box.h"
 #include "ui/window_impl_base.h"
 
@@ -37,8 +43,9 @@ std::string CByteBackupPage::Message(const std::string& key) {
   return Catalogue::text(setup_.catalogue->section("Messages"), key);
 }
 
-int CByteBackupPage::Box(int kind, const std::string& text, int width, int height) {
+int CByteBackupPage::Box(int kind, const std::string& text, int width, int height, bool escapeAnswersNo) {
   ui::CMessageBox box;
+  box.SetEscapeAnswersNo(escapeAnswersNo);
   return ui::ShowMessageBox(kind, box, setup_.owner, text, width, height, Message(ui::LookOfKind(kind).titleKey));
 }
 
@@ -192,7 +199,27 @@ void CByteBackupPage::RunBackup(const Choice& choice, const CDiskEnumerator& fre
     reports->SetAction(Message("CreateImageFile"));
     reports->SetBackupType(Message("ByteCopy"));
   }
-  CCreateImageProcessWnd window(*setup_.catalogue, region, imagePath, setup_.makeCopier);
+  CopyFailure failure;
+  int code = RunCopyWindow(region, imagePath, setup_.makeCopier, &failure);
+  // A disk the user may not read: say so, and offer to ask the system for permission.
+  const bool denied = failure.step == CopyFailure::Step::kOpenSource && (failure.error == EACCES || failure.error == EPERM);
+  if (code == kCloseFailed && denied && Box(ui::kBoxQuestion, Message("MSG0311"), 400, 170, true) == ui::kCloseOk) {
+    const int fd = OpenWithPermission(region.devicePath);
+    if (fd < 0) {
+      Box(ui::kBoxError, Message("MSG0312"), 380, 170);
+      return;
+    }
+    code = RunCopyWindow(region, imagePath, [fd] { return std::make_unique<CDescriptorCopier>(fd); }, &failure);
+    close(fd);
+  }
+  if (code == kCloseDone) WriteReport(choice);
+  else Box(ui::kBoxError, Message("MSG0607"), 380, 170);
+}
+
+int CByteBackupPage::RunCopyWindow(const CopyRegion& region, const std::string& imagePath,
+                                   const CopierFactory& makeCopier, CopyFailure* failure) {
+  CReportWriter* reports = setup_.reports;
+  CCreateImageProcessWnd window(*setup_.catalogue, region, imagePath, makeCopier);
   window.Create(setup_.owner, kProgressWidth, kProgressHeight);
   if (reports) reports->MarkStarted();
   const int code = window.ShowModal();
@@ -200,11 +227,29 @@ void CByteBackupPage::RunBackup(const Choice& choice, const CDiskEnumerator& fre
     reports->MarkFinished();
     reports->ClearObjects();
   }
-  if (code == kCloseDone) WriteReport(choice, imagePath);
-  else Box(ui::kBoxError, Message("MSG0607"), 380, 170);
+  *failure = window.Failure();
+  return code;
 }
 
-void CByteBackupPage::WriteReport(const Choice& choice, const std::string&) {
+int CByteBackupPage::OpenWithPermission(const std::string& devicePath) {
+  winsys::ModalLoop loop;
+  int opened = -1;
+  auto done = [&loop, &opened](int fd, const std::string&) {
+    opened = fd;
+    loop.End(0);
+  };
+  // The page takes no clicks while the system asks the user; its window still repaints.
+  winsys::HostWindow* host = setup_.owner ? setup_.owner->Host() : nullptr;
+  const bool wasEnabled = host && host->InputEnabled();
+  if (wasEnabled) host->SetInputEnabled(false);
+  if (setup_.openForBackup) setup_.openForBackup(devicePath, done);
+  else storage::OpenForBackupAsync(devicePath, done);
+  loop.Run();
+  if (wasEnabled) host->SetInputEnabled(true);
+  return opened;
+}
+
+void CByteBackupPage::WriteReport(const Choice& choice) {
   CReportWriter* reports = setup_.reports;
   if (!reports) return;
   reports->SetState(Message("Completed"));

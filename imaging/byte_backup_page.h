@@ -11,6 +11,7 @@
 #include "imaging/disk_enumerator.h"
 #include "imaging/disk_list_ui.h"
 #include "platform/storage/storage_roots.h"
+#include "platform/storage/udisks_backup.h"
 #include "reports/report_writer.h"
 
 namespace ziduvo::ui {
@@ -32,6 +33,8 @@ struct ByteBackupSetup {
   storage::StorageRoots roots;
   SavePathPicker pickSavePath;          // empty: the desktop's save picker with the ".img" filter
   CopierFactory makeCopier;             // empty: the real copier
+  // Opens a device the user may not read, with the system's permission; empty: udisks.
+  std::function<void(const std::string& devicePath, storage::OpenedForBackup done)> openForBackup;
 };
 
 class CByteBackupPage {
@@ -66,10 +69,16 @@ class CByteBackupPage {
   std::vector<std::string> PickSavePath(const std::string& folder, const std::string& name);
   void RunBackup(const Choice& choice, const CDiskEnumerator& fresh, const ImageSource& source,
                  const std::string& imagePath);
-  void WriteReport(const Choice& choice, const std::string& imagePath);
+  // Shows the progress window over one copy; its close code, and what failed.
+  int RunCopyWindow(const CopyRegion& region, const std::string& imagePath, const CopierFactory& makeCopier,
+                    CopyFailure* failure);
+  // Asks for the system's permission to read `devicePath`, keeping the window alive meanwhile;
+  // a descriptor, or -1.
+  int OpenWithPermission(const std::string& devicePath);
+  void WriteReport(const Choice& choice);
   void AddRows(int mode, CDiskEnumerator& enumerator);
   void DropRemovedDisks(CDiskEnumerator& enumerator);
-  int Box(int kind, const std::string& text, int width, int height);
+  int Box(int kind, const std::string& text, int width, int height, bool escapeAnswersNo = false);
   std::string Message(const std::string& key);
 
   ByteBackupSetup setup_;

@@ -60,12 +60,14 @@ void CCreateImageProcessWnd::Prepare() {
 }
 
 void CCreateImageProcessWnd::Work() {
-  std::unique_ptr<CRawDiskCopier> copier = makeCopier_ ? makeCopier_() : std::make_unique<CRawDiskCopier>();
-  copier->SetProgress([this](void*, int32_t percent, uint64_t done, uint64_t total, int32_t secondsLeft) {
-    return OnProgress({percent, done, total, secondsLeft});
-  });
-  copyResult_ = copier->Copy(region_, imagePath_, this);
-  failure_ = copier->failure();
+  {
+    std::unique_ptr<CRawDiskCopier> copier = makeCopier_ ? makeCopier_() : std::make_unique<CRawDiskCopier>();
+    copier->SetProgress([this](void*, int32_t percent, uint64_t done, uint64_t total, int32_t secondsLeft) {
+      return OnProgress({percent, done, total, secondsLeft});
+    });
+    copyResult_ = copier->Copy(region_, imagePath_, this);
+    failure_ = copier->failure();
+  }
   // The last act: the window joins the thread when this arrives, and only then reads the result.
   winsys::PostMessage(Id(), kMsgCopyDone);
 }

@@ -2,6 +2,8 @@
 // the destination checks, cancelling, failures and the report.
 #include "tests/backuppage/backup_window_fixture.h"
 
+#include <fcntl.h>
+
 #include "base/format.h"
 #include "imaging/create_image_process_wnd.h"
 #include "tests/support/scratch_folder.h"
@@ -180,6 +182,54 @@ TEST_F(BackupWindowTest, AReadErrorMidwayFailsWithoutAReport) {
   EXPECT_EQ(fake::Run("cmp -n " + std::to_string(good) + " " + fake::Quote(image + ".incomplete") + " " +
                       fake::Quote(disks_.gptDisk) + " " + "0 " + std::to_string(F::kExtStart * 512)), 0);
   EXPECT_TRUE(reports_->ReportFiles().empty());
+}
+
+// A disk the user may not read: the page says so and offers to ask the system. Granted (the
+// double hands over a descriptor of the disk, as udisks does), the copy goes through; refused or
+// declined, nothing is written.
+TEST_F(BackupWindowTest, ADeniedDiskIsCopiedWithTheSystemsPermissionOrNotAtAll) {
+  Open();
+  openError_ = EACCES;
+  std::vector<std::string> asked;
+  int grantedFd = -1;
+  openForBackup_ = [&](const std::string& path, storage::OpenedForBackup done) {
+    asked.push_back(path);
+    winsys::RunOnUiThread([done = std::move(done), fd = grantedFd] { done(fd, fd < 0 ? "Not authorized" : ""); });
+  };
+  const std::string question = Msg("MSG0504") + ": " + Msg("MSG0311");
+
+  grantedFd = open(disks_.gptDisk.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string image = out_ / "granted.img";
+  answers_.push_back({image});
+  AnswerBox("okbtn");
+  CreateImageOf(3);
+  close(grantedFd);
+  EXPECT_EQ(boxes_, (std::vector<std::string>{question}));
+  EXPECT_EQ(asked, (std::vector<std::string>{disks_.roots.devRoot + "/sda"}));
+  EXPECT_EQ(fake::Run("cmp -n " + std::to_string(F::kExtSectors * 512) + " " + fake::Quote(image) + " " +
+                      fake::Quote(disks_.gptDisk) + " 0 " + std::to_string(F::kExtStart * 512)), 0);
+  EXPECT_EQ(reports_->ReportFiles().size(), 1u);
+
+  struct Case {
+    std::string answer;
+    std::string then;
+    size_t asks;
+  };
+  for (const Case& c : {Case{"okbtn", Msg("MSG0501") + ": " + Msg("MSG0312"), 2},
+                        Case{"cancelbtn", Msg("MSG0501") + ": " + Msg("MSG0607"), 2}}) {
+    SCOPED_TRACE(c.answer);
+    grantedFd = -1;
+    boxes_.clear();
+    answers_.push_back({out_ / "refused.img"});
+    AnswerBox(c.answer);
+    AnswerBox("okbtn");
+    CreateImageOf(3);
+    EXPECT_EQ(boxes_, (std::vector<std::string>{question, c.then}));
+    EXPECT_EQ(asked.size(), c.asks);
+    EXPECT_FALSE(Exists(out_ / "refused.img"));
+    EXPECT_FALSE(Exists(out_ / "refused.img.incomplete"));
+  }
+  EXPECT_EQ(reports_->ReportFiles().size(), 1u);
 }
 
 }  // namespace

@@ -149,6 +149,9 @@ class BackupWindowTest : public ::testing::Test {
       answers_.pop_front();
       return answer;
     };
+    setup.openForBackup = [this](const std::string& path, storage::OpenedForBackup done) {
+      openForBackup_(path, std::move(done));
+    };
     window_->Create(nullptr, CMainWnd::kTitle, 1000, 650);
     window_->ShowWindow(true, true);
     EXPECT_TRUE(RunUntil([&] { return window_->Mode() != MainMode::kNone; }));
@@ -215,6 +218,7 @@ class BackupWindowTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> picks_;  // folder, name
   std::deque<std::vector<std::string>> answers_;
   std::function<void()> onPick_;
+  std::function<void(const std::string&, storage::OpenedForBackup)> openForBackup_;
   Script script_;
   std::chrono::milliseconds readDelay_{0};
   uint64_t failFrom_ = UINT64_MAX;
