@@ -38,6 +38,12 @@ void ListElement::SetColumnImage(int column, std::string normal, std::string sel
   Invalidate();
 }
 
+void ListElement::SetColumnTextIndent(int column, int pixels) {
+  if (column < 0) return;
+  ColumnAt(column).textIndent = pixels;
+  Invalidate();
+}
+
 int ListElement::Index() const { return owner_ ? owner_->RowIndex(this) : -1; }
 
 Size ListElement::EstimateSize(Size) const {
@@ -128,6 +134,7 @@ void ListElement::PaintCell(cairo_t* cr, int column, const Rect& cell) {
                                                               : style.textColor;
   if (!IsEnabled()) color = 0xFFA0A0A0;
   Rect bounds = cell.Deflated(style.textPadding);
+  if (column < static_cast<int>(columns_.size())) bounds.left += columns_[column].textIndent;
   const FontTable& fonts = manager_->Fonts();
   if (!style.showHtml) {
     DrawText(cr, fonts.Description(style.font), fonts.Get(style.font).underline, text, bounds, color,
