@@ -165,6 +165,23 @@ TEST_F(BackupWindowTest, CancelAsksWhileTheCopyWaitsAndStopsOnlyOnOk) {
   EXPECT_TRUE(reports_->ReportFiles().empty());
 }
 
+// The copy ends while the question is still being answered: its result stands, whatever the answer.
+TEST_F(BackupWindowTest, ACopyThatEndsDuringTheQuestionStillCompletes) {
+  Open();
+  const std::string image = out_ / "finished.img";
+  answers_.push_back({image});
+  const char* kWnd = "UICreateImageProcessWnd";
+  script_.Then([&] { return !TextOf(kWnd, "stage").empty(); }, [&] {  // the worker has started
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the worker is done and has posted
+    Click(kWnd, "cancelbtn");
+  });
+  AnswerBox("okbtn");
+  CreateImageOf(6);  // the raw disk: 2 MiB
+  EXPECT_EQ(boxes_, (std::vector<std::string>{Msg("MSG0504") + ": " + Msg("MSG0306")}));
+  EXPECT_EQ(fake::Run("cmp " + fake::Quote(image) + " " + fake::Quote(disks_.rawDisk)), 0);
+  EXPECT_EQ(reports_->ReportFiles().size(), 1u);
+}
+
 // A disk that fails to read part-way: the failure message, no report, and no file by the chosen
 // name; what was read before the bad block stays in the ".incomplete" file.
 TEST_F(BackupWindowTest, AReadErrorMidwayFailsWithoutAReport) {
