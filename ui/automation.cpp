@@ -15,7 +15,10 @@
 #include "platform/winsys/picker_answers.h"
 #include "platform/winsys/plain_dialog.h"
 #include "platform/winsys/ui_thread.h"
+#include "platform/winsys/uri_list.h"
 #include "ui/control.h"
+#include "ui/list.h"
+#include "ui/tree_list.h"
 #include "ui/window_impl_base.h"
 
 namespace ziduvo::ui {
@@ -156,6 +159,42 @@ std::string OnPlainDialog(const std::string& command, const std::vector<std::str
   return Error(command + " is not possible on a plain dialog");
 }
 
+// Rows of a list; of a tree, the nodes now shown (those under collapsed nodes are not).
+std::string OnRows(const Control& control) {
+  const auto* list = dynamic_cast<const List*>(&control);
+  if (!list) return Error(control.Name() + " is not a list");
+  int rows = list->RowCount();
+  if (dynamic_cast<const TreeList*>(list)) {
+    rows = 0;
+    for (int i = 0; i < list->RowCount(); ++i) rows += list->RowAt(i)->IsVisible() ? 1 : 0;
+  }
+  return "ok " + std::to_string(rows);
+}
+
+std::string OnCell(const Control& control, const std::vector<std::string>& args) {
+  const auto* list = dynamic_cast<const List*>(&control);
+  if (!list) return Error(control.Name() + " is not a list");
+  if (args.size() != 3) return Error("usage: cell [CLASS] NAME ROW COL");
+  std::optional<int> row = ParseIndex(args[1]), column = ParseIndex(args[2]);
+  if (!row || !column || *row < 0 || *column < 0) return Error("bad row or column");
+  if (*row >= list->RowCount()) return Error(args[0] + " has no row " + args[1]);
+  return "ok " + list->RowAt(*row)->ColumnText(*column);
+}
+
+// A drop of `paths` on the control's centre, through the same uri-list as the desktop's.
+std::string OnDrop(WindowImplBase& window, const Control& control, const std::vector<std::string>& args) {
+  if (args.size() < 2) return Error("usage: drop [CLASS] NAME PATH...");
+  if (!ShownWithParents(control)) return Error(args[0] + " is hidden");
+  std::string uriList = winsys::UriListFromPaths({args.begin() + 1, args.end()});
+  Point centre{(control.Pos().left + control.Pos().right) / 2, (control.Pos().top + control.Pos().bottom) / 2};
+  winsys::WindowId id = window.Id();
+  winsys::RunOnUiThread([id, centre, uriList] {
+    for (WindowImplBase* w : WindowImplBase::OpenWindows())
+      if (w->Id() == id) return w->DropUriList(centre, uriList);
+  });
+  return "ok";
+}
+
 std::string OnControl(const std::string& command, WindowImplBase& window, const std::vector<std::string>& args) {
   if (command == "screenshot") {
     if (args.size() != 1) return Error("usage: screenshot [CLASS] PATH");
@@ -167,6 +206,9 @@ std::string OnControl(const std::string& command, WindowImplBase& window, const 
   if (!control) return Error("no control " + args[0] + " in " + window.GetWindowClassName());
   if (command == "text") return args.size() == 1 ? "ok " + control->Text() : Error("usage: text [CLASS] NAME");
   if (command == "visible") return ShownWithParents(*control) ? "ok true" : "ok false";
+  if (command == "rows") return args.size() == 1 ? OnRows(*control) : Error("usage: rows [CLASS] NAME");
+  if (command == "cell") return OnCell(*control, args);
+  if (command == "drop") return OnDrop(window, *control, args);
   if (command == "enabled") return control->IsEnabled() ? "ok true" : "ok false";
   if ((command == "click" && args.size() >= 2) || command == "expand") {
     if (args.size() < 2 || args.size() > 3) return Error("usage: " + command + " [CLASS] NAME INDEX");
@@ -222,8 +264,8 @@ std::string Execute(std::string_view line) {
     winsys::QueuePickerAnswer(args);
     return "ok";
   }
-  static const std::vector<std::string> kControlCommands = {"click", "text",       "visible", "enabled", "select",
-                                                            "type",  "screenshot", "expand",  "menu"};
+  static const std::vector<std::string> kControlCommands = {"click",  "text", "visible", "enabled", "select", "type",
+                                                            "screenshot", "expand", "menu", "rows", "cell", "drop"};
   if (std::find(kControlCommands.begin(), kControlCommands.end(), command) == kControlCommands.end())
     return Error("unknown command " + command);
   std::string cls;

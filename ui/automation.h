@@ -18,6 +18,10 @@
 //   click [CLASS] NAME INDEX clicks row INDEX of a list or node INDEX of a tree (rows counted in list order)
 //   expand [CLASS] NAME INDEX [0]  expands (0: collapses) tree node INDEX as its folder button would
 //   menu [CLASS] NAME        opens the control's context menu, as a right click at its centre
+//   rows [CLASS] NAME        the number of rows of a list (of a tree: the nodes now shown)
+//   cell [CLASS] NAME ROW COL  the text of column COL of row ROW of a list
+//   drop [CLASS] NAME PATH...  drops these files on the control's centre, as the desktop's file
+//                            manager would ("text/uri-list"; after the answer, like click)
 // Menu items are clicked by name on the class MenuWindow; of a chain of open menus the one
 // holding the item answers.
 //   type [CLASS] NAME TEXT   types TEXT into the control

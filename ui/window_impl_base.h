@@ -68,6 +68,9 @@ class WindowImplBase : public INotifyUI,
   virtual void OnClick(TNotifyUI& msg);
   // Every window message passes here; derived windows hand what they do not handle to the base.
   virtual intptr_t HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // Files dropped on `target` (the control under the drop point, may be null), as local paths.
+  // Default: ignored. Runs after the drag has finished, so it may open modal windows.
+  virtual void OnFilesDropped(Control* target, const std::vector<std::string>& paths) { (void)target, (void)paths; }
   // After the window is gone; the object may delete itself here.
   virtual void OnFinalMessage() {}
   // Key pre-filter. Default: Escape is answered by ResponseDefaultKeyEvent.
@@ -103,6 +106,10 @@ class WindowImplBase : public INotifyUI,
   void Restore();
   // Delivers a key press as if typed into the window: filters first, then the window.
   void PressKey(uint32_t virtualKey, bool shift = false) { HostKey(virtualKey, 0, shift); }
+  // Lets files be dropped on the window from the desktop's file manager (OnFilesDropped).
+  void AcceptFileDrops();
+  // Delivers a "text/uri-list" drop at a client point, as the desktop's would (drivers, tests).
+  void DropUriList(Point point, const std::string& uriList);
 
   // --- Controls. ---
   Control* Root() const { return root_.get(); }

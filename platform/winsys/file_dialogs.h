@@ -27,4 +27,8 @@ std::vector<std::string> PickFolders(HostWindow* owner, const std::string& title
 std::vector<std::string> PickSaveFile(HostWindow* owner, const std::string& title, const std::string& folder,
                                       const std::string& suggestedName, const std::vector<FileFilter>& filters);
 
+// A glob that matches `pattern` in any letter case ("*.mp3" -> "*.[mM][pP]3"); "*.*" matches
+// every file, with or without an extension.
+std::string CaseInsensitiveGlob(const std::string& pattern);
+
 }  // namespace ziduvo::winsys

@@ -209,6 +209,16 @@ struct HostCallbacks {
     return FALSE;
   }
 
+  static void DragDataReceived(GtkWidget*, GdkDragContext* context, gint x, gint y, GtkSelectionData* data,
+                               guint, guint time, gpointer self) {
+    const guchar* bytes = gtk_selection_data_get_data(data);
+    gint length = gtk_selection_data_get_length(data);
+    std::string uriList = bytes && length > 0 ? std::string(reinterpret_cast<const char*>(bytes), length) : "";
+    gtk_drag_finish(context, !uriList.empty(), FALSE, time);
+    auto* host = static_cast<HostWindow*>(self);
+    if (!uriList.empty() && host->onDrop_) host->onDrop_(x, y, uriList);
+  }
+
   static void Destroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<HostWindow*>(data);
     self->window_ = nullptr;
@@ -250,6 +260,14 @@ HostWindow::HostWindow(HostClient& client, const std::string& title, HostWindow*
   g_signal_connect(canvas_, "realize", G_CALLBACK(HostCallbacks::Realized), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(HostCallbacks::Focus), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(HostCallbacks::Focus), this);
+}
+
+void HostWindow::AcceptFileDrops(std::function<void(int x, int y, const std::string& uriList)> onDrop) {
+  if (!canvas_ || onDrop_) return;
+  onDrop_ = std::move(onDrop);
+  static GtkTargetEntry uriList{const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_dest_set(canvas_, GTK_DEST_DEFAULT_ALL, &uriList, 1, GDK_ACTION_COPY);
+  g_signal_connect(canvas_, "drag-data-received", G_CALLBACK(HostCallbacks::DragDataReceived), this);
 }
 
 HostWindow::~HostWindow() {

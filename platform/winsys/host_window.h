@@ -2,6 +2,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A top-level GTK window that hosts a skinned window: undecorated, painted entirely by its
@@ -92,10 +93,15 @@ class HostWindow {
   // While on, typed text goes through the desktop's input method (dead keys, compose, IMEs) and
   // reaches the client as characters; set while a text control has the focus.
   void SetTextInput(bool on);
+  // Lets the desktop's file manager drop files on the window: `onDrop` gets the client point
+  // and the "text/uri-list" data as sent.
+  void AcceptFileDrops(std::function<void(int x, int y, const std::string& uriList)> onDrop);
   // Destroys the GTK window; the client gets HostDestroyed.
   void Destroy();
 
   HostWindow* Owner() const { return owner_; }
+  // The GTK top-level, for dialogs made transient for this window.
+  GtkWidget* Widget() const { return window_; }
 
  private:
   friend struct HostCallbacks;
@@ -116,6 +122,7 @@ class HostWindow {
   std::string cursorName_ = "default";
   std::string shownCursor_;
   unsigned state_ = 0;  // GdkWindowState bits
+  std::function<void(int, int, const std::string&)> onDrop_;
 };
 
 }  // namespace ziduvo::winsys

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "base/ini_file.h"
 #include "mainwnd/main_menus.h"
 #include "platform/winsys/timers.h"
@@ -10,8 +12,14 @@
 namespace ziduvo::test {
 namespace {
 
+// Menus close when the focus leaves them, so these tests run on an X display of their own
+// (tests/mainwnd/CMakeLists.txt): another test's window on a shared display would take it.
 class MenuTest : public MainWindowTest {
  protected:
+  void SetUp() override {
+    if (!std::getenv("ZIDUVO_PRIVATE_DISPLAY")) GTEST_SKIP() << "needs a display of its own (ZIDUVO_PRIVATE_DISPLAY)";
+    MainWindowTest::SetUp();
+  }
   static ui::MenuWindow* OpenMenu() {
     for (ui::WindowImplBase* window : ui::WindowImplBase::OpenWindows())
       if (auto* menu = dynamic_cast<ui::MenuWindow*>(window)) return menu;
