@@ -65,6 +65,21 @@ TEST_F(BackupWindowTest, CopiesAPartitionAGapAndAWholeDiskAndReportsEach) {
   EXPECT_EQ(reports_->ReportFiles().size(), 3u);
 }
 
+// The desktop's save picker, answered the way a driven program answers it; the automation reads
+// the list like a user.
+TEST_F(BackupWindowTest, TheDesktopPickerAndAutomationDriveACopy) {
+  desktopPicker_ = true;
+  Open();
+  EXPECT_EQ(ui::ExecuteAutomationCommand("rows DiskList"), "ok 9");
+  EXPECT_EQ(ui::ExecuteAutomationCommand("cell DiskList 3 1"), "ok {f 5}ext4{/f}");
+  const std::string image = out_ / "picked by automation.img";
+  EXPECT_EQ(ui::ExecuteAutomationCommand("answer \"" + image + "\""), "ok");
+  CreateImageOf(3);
+  EXPECT_EQ(fake::Run("cmp -n " + std::to_string(F::kExtSectors * 512) + " " + fake::Quote(image) + " " +
+                      fake::Quote(disks_.gptDisk) + " 0 " + std::to_string(F::kExtStart * 512)), 0);
+  EXPECT_EQ(reports_->ReportFiles().size(), 1u);
+}
+
 TEST_F(BackupWindowTest, WithoutASelectionItAsksForOne) {
   Open();
   List().SelectRow(-1);

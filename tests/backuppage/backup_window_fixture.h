@@ -19,6 +19,7 @@
 #include "platform/winsys/ui_thread.h"
 #include "reports/report_writer.h"
 #include "tests/imaging/fake_disks.h"
+#include "ui/automation.h"
 #include "ui/fonts.h"
 #include "ui/notify.h"
 
@@ -141,7 +142,7 @@ class BackupWindowTest : public ::testing::Test {
       copier->reads = &reads_;
       return copier;
     };
-    setup.pickSavePath = [this](const std::string& folder, const std::string& name) {
+    if (!desktopPicker_) setup.pickSavePath = [this](const std::string& folder, const std::string& name) {
       picks_.push_back({folder, name});
       if (onPick_) onPick_();
       if (answers_.empty()) return std::vector<std::string>{};
@@ -218,6 +219,7 @@ class BackupWindowTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> picks_;  // folder, name
   std::deque<std::vector<std::string>> answers_;
   std::function<void()> onPick_;
+  bool desktopPicker_ = false;  // the shared save picker, answered through automation
   std::function<void(const std::string&, storage::OpenedForBackup)> openForBackup_;
   Script script_;
   std::chrono::milliseconds readDelay_{0};
