@@ -78,10 +78,15 @@ int32_t CCreateImageProcessWnd::OnProgress(const Progress& progress) {
   resume_.wait(lock, [this] { return !paused_ || cancelRequested_; });
   if (cancelRequested_) return kCancelled;
   latest_ = progress;
-  const bool post = !progressPosted_;
-  progressPosted_ = true;
+  // One message in flight, and a few a second: painting every 64 KiB block would cost the copy
+  // a processor.
+  const auto now = std::chrono::steady_clock::now();
+  const bool post = !progressPosted_ && now - lastPost_ >= kRepaintInterval;
+  if (post) {
+    progressPosted_ = true;
+    lastPost_ = now;
+  }
   lock.unlock();
-  // One message in flight at a time: a fast copy does not flood the window.
   if (post) winsys::PostMessage(Id(), kMsgProgress);
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,8 @@ class CCreateImageProcessWnd : public ui::CPopUpWnd {
   // Private messages from the worker: new progress to show; the copy has returned.
   static constexpr uint32_t kMsgProgress = winsys::kMsgUser + 0x101;
   static constexpr uint32_t kMsgCopyDone = winsys::kMsgUser + 0x102;
+  // The labels follow the copy at most this often.
+  static constexpr std::chrono::milliseconds kRepaintInterval{50};
 
  private:
   struct Progress {
@@ -83,6 +86,7 @@ class CCreateImageProcessWnd : public ui::CPopUpWnd {
   bool paused_ = false;
   bool progressPosted_ = false;
   Progress latest_;
+  std::chrono::steady_clock::time_point lastPost_;
 
   // User-interface thread only (the worker's are read after it is joined).
   bool asking_ = false;
