@@ -14,6 +14,10 @@
 
 namespace ziduvo::disc {
 
+namespace {
+uint64_t WalkFolder(const std::string& folder, DiscProject& project, int32_t* stoppedWith);
+}  // namespace
+
 uint32_t FileSystemsForIsoType(int32_t isoType) {
   switch (isoType) {
     case kIsoTypeIso9660: return mastering::kFsiIso9660;
@@ -64,7 +68,13 @@ struct FolderChain {
 
 }  // namespace
 
-uint64_t FolderSize(const std::string& folder, DiscProject& project) {
+uint64_t FolderSize(const std::string& folder, DiscProject& project) { return WalkFolder(folder, project, nullptr); }
+
+namespace {
+
+// FolderSize; a per-file callback answering kCancelled ends the walk, and `stoppedWith` (when
+// given) then says so, so that a count of a huge folder can be stopped.
+uint64_t WalkFolder(const std::string& folder, DiscProject& project, int32_t* stoppedWith) {
   struct Pending {
     std::string path;
     std::shared_ptr<const FolderChain> chain;
@@ -91,8 +101,11 @@ uint64_t FolderSize(const std::string& folder, DiscProject& project) {
                                               FolderChain{status.st_dev, status.st_ino, current.chain})});
       } else if (S_ISREG(status.st_mode)) {
         total += uint64_t(status.st_size);
-        if (project.perFileCallback) {
-          project.perFileCallback(project.perFileContext, {0, uint64_t(status.st_size), path});
+        if (project.perFileCallback &&
+            project.perFileCallback(project.perFileContext, {0, uint64_t(status.st_size), path}) == kCancelled) {
+          ::closedir(listing);
+          if (stoppedWith) *stoppedWith = kCancelled;
+          return total;
         }
       }
     }
@@ -100,6 +113,8 @@ uint64_t FolderSize(const std::string& folder, DiscProject& project) {
   }
   return total;
 }
+
+}  // namespace
 
 HRESULT BuildDiscImage(const DiscProject& project, int32_t isoType, const std::string& volumeName, mastering::MediaType mediaType,
                        std::unique_ptr<mastering::ImageStream>* image) {

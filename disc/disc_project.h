@@ -55,8 +55,9 @@ uint32_t FileSystemsForIsoType(int32_t isoType);
 
 // Sets the per-file callback and context, then adds a copy of `item` unless an item with the
 // same path (exact comparison) is there: returns 1 then. A folder gets its size from
-// FolderSize and returns 0; a file returns what the per-file callback returned (the item is
-// added either way).
+// FolderSize and returns 0, or kCancelled when the callback answered so and the walk stopped
+// there (the folder is then added with the size counted so far); a file returns what the
+// per-file callback returned (the item is added either way).
 int32_t AddItem(DiscProject& project, const ProjectItem& item, void* context,
                 PerFileCallback perFileCallback);
 
@@ -66,7 +67,8 @@ int32_t RemoveItem(DiscProject& project, const ProjectItem& item);
 // Total size of the files below `folder`, breadth-first; names starting with '.' are skipped,
 // folders that cannot be listed are dropped. Symbolic links are followed, to folders too,
 // except to a folder the link lies in (a loop): the files counted are the files an image of
-// the folder holds. Calls the per-file callback for every file.
+// the folder holds. Calls the per-file callback for every file; an answer of kCancelled ends
+// the walk with the total so far.
 uint64_t FolderSize(const std::string& folder, DiscProject& project);
 
 // The image stream to burn. A data project puts its items flat in the root under their file

@@ -7,9 +7,6 @@ namespace {
 
 std::string Wrapped(const std::string& text) { return "{f 5}" + text + "{/f}"; }
 
-// The drive picture of a volume row ends here; the row's name follows it.
-constexpr int kDriveImageRight = 50;
-
 }  // namespace
 
 std::string CDiskListUI::DiskText(const std::string& diskWord, int32_t diskNumber, bool removable) {
@@ -49,7 +46,6 @@ DiskListRow* CDiskListUI::AddVolume(const VolumeInfo& row, bool removable) {
   element->SetFixedHeight(kRowHeight);
   const std::string image = removable ? "file='drive_usb.png' dest='28,0,50,24'" : "file='drive.png' dest='28,0,50,24'";
   element->SetColumnImage(0, image, image);
-  element->SetColumnTextIndent(0, kDriveImageRight);
   element->SetColumnText(0, VolumeNameText(row));
   element->SetColumnText(1, Wrapped(row.fileSystem));
   element->SetColumnText(2, Wrapped(row.usedBytes == 0 ? "0" : FormatSize(static_cast<int64_t>(row.usedBytes))));

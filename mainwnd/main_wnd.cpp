@@ -243,6 +243,7 @@ void CMainWnd::OnWindowInit() {
   FillDeviceList();
   FillVideoTypes();
   FillReportList();
+  AcceptFileDrops();
   if (!deviceMonitor_) {
     std::string why;
     if (!WatchDevices(why)) std::fprintf(stderr, "ziduvo: drives will not be watched: %s\n", why.c_str());

@@ -6,7 +6,9 @@
 
 #include "base/catalogue.h"
 #include "disc/disc_project.h"
+#include "disc/recorders.h"
 #include "imaging/byte_backup_page.h"
+#include "mainwnd/compilation.h"
 #include "mainwnd/main_messages.h"
 #include "reports/report_writer.h"
 #include "ui/window_impl_base.h"
@@ -27,6 +29,8 @@ class TabLayout;
 // the page handlers, switches pages by mode, keeps every text in the current language and turns
 // the context menus' messages into button clicks. Closing it ends the main loop with 0.
 namespace ziduvo {
+
+class CCountFileProcessWnd;
 
 class CMainWnd : public ui::WindowImplBase {
  public:
@@ -80,6 +84,11 @@ class CMainWnd : public ui::WindowImplBase {
   CReportWriter* Reports() { return reports_; }
   disc::DiscProject& Project() { return *project_; }
   uint64_t TotalBytes() const { return totalBytes_; }
+  // The recorders of "ComboDevice", in its order, and the one selected (null when none).
+  const std::vector<disc::RecorderEntry>& Recorders() const { return recorders_; }
+  const disc::RecorderEntry* SelectedRecorder() const;
+  // Files dropped on "FileList" from the desktop's file manager join the compilation.
+  void OnFilesDropped(ui::Control* target, const std::vector<std::string>& paths) override;
   const std::map<std::string, std::vector<std::string>>& SocialLinks() const { return socialLinks_; }
 
   // The wait between a device event and the disk-list refresh; tests shorten it.
@@ -96,6 +105,8 @@ class CMainWnd : public ui::WindowImplBase {
  protected:
   // Refills the disk list after a device change or at start-up.
   virtual void FillDiskList(DiskFill mode);
+  // The count window for one batch of the compilation (tests slow it down).
+  virtual CCountFileProcessWnd* NewCountWindow(std::vector<disc::ProjectItem> batch);
 
  private:
   struct Controls;
@@ -118,24 +129,27 @@ class CMainWnd : public ui::WindowImplBase {
   void OnAdvertisementClick();
 
   // Page handlers. Those without a body yet belong to the pages that come with later work.
-  void OnAddFiles() {}
-  void OnAddFolders() {}
+  void OnAddFiles();
+  void OnAddFolders();
+  // The common add of chosen or dropped paths: the count window, then the rows.
+  void AddToCompilation(const std::vector<std::string>& paths);
+  void TellNotAdded(const std::vector<std::string>& paths);
   void OnBurnDataDisc() {}
   void OnMakeVideoDisc() {}
   void OnCreateDiskImage();
   void OnLoadIso() {}
   void OnLoadDvdFolder() {}
-  void OnRemoveSelected() {}
-  void OnRemoveAll() {}
-  void OnDeviceSelected(int) {}
-  void OnMediaTypeSelected(int) {}
+  void OnRemoveSelected();
+  void OnRemoveAll();
+  void OnDeviceSelected(int index);
+  void OnMediaTypeSelected(int);
   void OnTreeNodeSelected(int) {}
   void OnTreeNodeExpanded(ui::Control&) {}
   void OnExtract(uintptr_t, intptr_t) {}
   void OnEmptyReports() {}
   void OnExportReport() {}
   void OnOpenReport(int) {}
-  void FillDeviceList() {}
+  void FillDeviceList();
   void FillReportList() {}
   void RefreshCapacityMeter();
   uint64_t CapacityMaximum() const;
@@ -156,6 +170,9 @@ class CMainWnd : public ui::WindowImplBase {
   int32_t dvdTarget_ = 1;
   std::unique_ptr<disc::DiscProject> project_;
   uint64_t totalBytes_ = 0;
+  Compilation compilation_;
+  std::vector<disc::RecorderEntry> recorders_;
+  int selectedRecorder_ = -1;
   std::vector<uint64_t> mediaCapacities_;
   std::map<std::string, std::vector<std::string>> socialLinks_;
   std::string adLink_;

@@ -1,5 +1,7 @@
 #include "ui/list_element.h"
 
+#include <algorithm>
+
 #include "ui/fonts.h"
 #include "ui/image_cache.h"
 #include "ui/image_description.h"
@@ -35,12 +37,6 @@ void ListElement::SetColumnImage(int column, std::string normal, std::string sel
   Column& c = ColumnAt(column);
   c.image = std::move(normal);
   c.selectedImage = std::move(selected);
-  Invalidate();
-}
-
-void ListElement::SetColumnTextIndent(int column, int pixels) {
-  if (column < 0) return;
-  ColumnAt(column).textIndent = pixels;
   Invalidate();
 }
 
@@ -120,11 +116,14 @@ void ListElement::PaintText(cairo_t* cr) {
 
 void ListElement::PaintCell(cairo_t* cr, int column, const Rect& cell) {
   if (!manager_) return;
+  int textLeft = cell.left;  // an icon placed at the cell's left keeps the text beside it
   if (column < static_cast<int>(columns_.size())) {
     const Column& c = columns_[column];
     const std::string& image = selected_ && !c.selectedImage.empty() ? c.selectedImage : c.image;
-    if (std::optional<ImageSpec> spec = image.empty() ? std::nullopt : ParseImageSpec(image))
+    if (std::optional<ImageSpec> spec = image.empty() ? std::nullopt : ParseImageSpec(image)) {
       if (auto decoded = manager_->LoadImage(spec->file, spec->mask)) DrawImage(cr, *decoded, *spec, cell);
+      if (spec->dest) textLeft = cell.left + spec->dest->right;
+    }
   }
   std::string text = ColumnText(column);
   if (text.empty()) return;
@@ -134,7 +133,7 @@ void ListElement::PaintCell(cairo_t* cr, int column, const Rect& cell) {
                                                               : style.textColor;
   if (!IsEnabled()) color = 0xFFA0A0A0;
   Rect bounds = cell.Deflated(style.textPadding);
-  if (column < static_cast<int>(columns_.size())) bounds.left += columns_[column].textIndent;
+  bounds.left = std::max(bounds.left, textLeft + style.textPadding.left);
   const FontTable& fonts = manager_->Fonts();
   if (!style.showHtml) {
     DrawText(cr, fonts.Description(style.font), fonts.Get(style.font).underline, text, bounds, color,

@@ -21,8 +21,6 @@ class ListElement : public Control {
   void SetText(std::string text) override { SetColumnText(0, std::move(text)); }
   // The column's image for the normal and the selected look (attribute strings of image_description.h).
   void SetColumnImage(int column, std::string normal, std::string selected = {});
-  // Moves the column's text right by `pixels`, past a picture drawn at the cell's start.
-  void SetColumnTextIndent(int column, int pixels);
 
   uintptr_t Tag() const { return tag_; }
   void SetTag(uintptr_t tag) { tag_ = tag; }
@@ -53,7 +51,6 @@ class ListElement : public Control {
   struct Column {
     std::string text;
     std::string image, selectedImage;
-    int textIndent = 0;
   };
   Column& ColumnAt(int column);
 

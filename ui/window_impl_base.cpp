@@ -9,6 +9,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/image_cache.h"
 #include "ui/skin_source.h"
+#include "ui/system_icons.h"
 
 namespace ziduvo::ui {
 
@@ -317,6 +318,7 @@ void WindowImplBase::ApplyLanguageSection(const std::map<std::string, std::strin
 }
 
 std::shared_ptr<const Image> WindowImplBase::LoadImage(std::string_view file, std::optional<Color> mask) const {
+  if (file.starts_with(kSystemIconPrefix)) return ImageCache::Instance().Get(SystemIconSource(), file, mask);
   if (!skinSource_ || file.empty()) return nullptr;
   return ImageCache::Instance().Get(*skinSource_, file, mask);
 }

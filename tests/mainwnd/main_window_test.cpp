@@ -4,6 +4,7 @@
 
 #include "base/ini_file.h"
 #include "mainwnd/main_messages.h"
+#include "platform/winsys/picker_answers.h"
 #include "platform/winsys/device_monitor.h"
 #include "tests/mainwnd/main_window_fixture.h"
 #include "ui/automation.h"
@@ -104,7 +105,7 @@ TEST_F(MainWindowTest, MenuMessagesClickTheirButtons) {
     intptr_t lParam;
   };
   std::vector<Click> clicks;
-  for (const char* name : {"BtnAddFile", "BtnRemoveFile", "BtnLoadISO", "BtnExtractISO", "BtnRemoveAll"})
+  for (const char* name : {"BtnAddFile", "BtnAddFolder", "BtnRemoveFile", "BtnLoadISO", "BtnExtractISO", "BtnRemoveAll"})
     window.FindControl(name)->OnNotify([&clicks, name](ui::TNotifyUI& msg) {
       if (msg.type == ui::notify::kClick) clicks.push_back({name, msg.wParam, msg.lParam});
     });
@@ -113,6 +114,7 @@ TEST_F(MainWindowTest, MenuMessagesClickTheirButtons) {
       {kMsgMenuRemoveAll, "BtnRemoveAll"}};
   for (const auto& [message, control] : table) {
     clicks.clear();
+    if (message == kMsgMenuAddFile) winsys::QueuePickerAnswer({});  // the picker it opens is cancelled
     window.PostMessage(message);
     ASSERT_TRUE(RunUntil([&] { return !clicks.empty(); })) << control;
     EXPECT_EQ(clicks.size(), 1u);
@@ -125,12 +127,12 @@ TEST_F(MainWindowTest, MenuMessagesClickTheirButtons) {
     EXPECT_EQ(clicks[0].control, "BtnExtractISO");
     EXPECT_EQ(clicks[0].lParam, onTree);
   }
-  // The shipped skin has no folder button: adding folders from a menu does nothing at all.
+  // The shipped skin carries the folder button beside "Add Files".
   clicks.clear();
-  EXPECT_EQ(window.FindControl("BtnAddFolder"), nullptr);
+  winsys::QueuePickerAnswer({});
   window.PostMessage(kMsgMenuAddFolder);
-  RunFor(100);
-  EXPECT_TRUE(clicks.empty());
+  ASSERT_TRUE(RunUntil([&] { return !clicks.empty(); }));
+  EXPECT_EQ(clicks[0].control, "BtnAddFolder");
 }
 
 TEST_F(MainWindowTest, AddFolderMessageClicksTheButtonWhenASkinHasIt) {
@@ -140,6 +142,7 @@ TEST_F(MainWindowTest, AddFolderMessageClicksTheButtonWhenASkinHasIt) {
   TestMainWnd& window = Open(&skin);
   int clicks = 0;
   window.FindControl("BtnAddFolder")->OnNotify([&](ui::TNotifyUI& msg) { clicks += msg.type == ui::notify::kClick; });
+  winsys::QueuePickerAnswer({});  // the folder picker the click opens is cancelled
   window.PostMessage(kMsgMenuAddFolder);
   ASSERT_TRUE(RunUntil([&] { return clicks == 1; }));
   // Every other control is missing here; their messages and the mode switch must not trip on that.
