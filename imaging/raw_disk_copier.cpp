@@ -63,6 +63,8 @@ std::string DescribeCopyFailure(const CopyFailure& failure) {
   return reason;
 }
 
+int CRawDiskCopier::OpenSource(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
 ssize_t CRawDiskCopier::ReadSource(int fd, void* buffer, size_t length, uint64_t offset) {
   return pread(fd, buffer, length, static_cast<off_t>(offset));
 }
@@ -85,7 +87,7 @@ int32_t CRawDiskCopier::Copy(const CopyRegion& region, const std::string& imageP
 int32_t CRawDiskCopier::Open(const CopyRegion& region, const std::string& imagePath) {
   sourcePath_ = region.devicePath;
   // Read-only: a backup never writes to the disk it copies.
-  sourceFd_ = open(region.devicePath.c_str(), O_RDONLY | O_CLOEXEC);
+  sourceFd_ = OpenSource(region.devicePath);
   if (sourceFd_ < 0) return Fail(CopyFailure::Step::kOpenSource, errno, region.devicePath);
   bytesPerSector_ = region.bytesPerSector != 0 ? region.bytesPerSector : storage::LogicalSectorSize(sourceFd_);
   if (region.startSector > UINT64_MAX / bytesPerSector_ ||

@@ -65,6 +65,9 @@ class CRawDiskCopier {
   virtual ~CRawDiskCopier() = default;
 
  protected:
+  // Opens the source read-only; a descriptor, or -1 with errno set. A copier handed a
+  // descriptor by an authorising service (udisks) returns that; tests fail it on purpose.
+  virtual int OpenSource(const std::string& path);
   // Reads up to `length` bytes at `offset` of the source; pread semantics. Tests override it to
   // fail at a chosen offset.
   virtual ssize_t ReadSource(int fd, void* buffer, size_t length, uint64_t offset);

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/paths.h"
 #include "disc/recorders.h"
+#include "imaging/disk_list_ui.h"
 #include "mainwnd/ad_panel.h"
 #include "mainwnd/main_menus.h"
 #include "platform/shell/shell_open.h"
@@ -76,7 +77,7 @@ constexpr int kVideoTypeRowHeight = 22;
 struct CMainWnd::Controls {
   ui::TabLayout* tabPage = nullptr;
   ui::List* fileList = nullptr;
-  ui::List* diskList = nullptr;
+  imaging::CDiskListUI* diskList = nullptr;
   ui::FileTree* fileTree = nullptr;
   ui::List* extractFileList = nullptr;
   ui::List* reportList = nullptr;
@@ -132,7 +133,7 @@ std::unique_ptr<ui::Control> CMainWnd::CreateControl(std::string_view className)
 
 std::unique_ptr<ui::Control> CMainWnd::CreateSystemControl(std::string_view className) {
   if (className == "FileTree") return std::make_unique<ui::FileTree>();
-  if (className == "DiskList") return std::make_unique<ui::TreeList>();
+  if (className == "DiskList") return std::make_unique<imaging::CDiskListUI>();
   return nullptr;
 }
 
@@ -143,6 +144,11 @@ void CMainWnd::InitWindow() {
       *this, tools::ConverterControls{c.fileTree, c.extractFileList, c.exComboDevice}, catalogue_, reports_,
       tools::ToolsBeside(paths::ProgramFolder(), paths::DataFolder()), paths::DataFolder());
   AttachDelegates();
+  imaging::ByteBackupSetup setup = backupSetup_;
+  setup.owner = this;
+  setup.catalogue = &catalogue_;
+  if (!setup.reports) setup.reports = reports_;
+  backupPage_ = std::make_unique<imaging::CByteBackupPage>(std::move(setup), controls_->diskList);
 }
 
 void CMainWnd::BindControls() {
@@ -229,6 +235,8 @@ void CMainWnd::Notify(ui::TNotifyUI& msg) {
     OnContextMenu(msg);
   } else if (type == ui::notify::kListItemDbClick && msg.sender && msg.sender == controls_->reportList) {
     OnOpenReport(static_cast<int>(msg.wParam));
+  } else if (type == ui::notify::kListItemDbClick && msg.sender && msg.sender == controls_->diskList) {
+    if (backupPage_) backupPage_->OnDoubleClick(static_cast<int>(msg.wParam));
   } else {
     WindowImplBase::Notify(msg);
   }
@@ -420,14 +428,20 @@ void CMainWnd::OnDeviceChange(uintptr_t event) {
   else if (event == winsys::kDeviceRemoveComplete) SetTimer(controls_->diskList, 1, deviceRefreshDelayMs_);
 }
 
+// Only the timer that fired stops: a removal pending behind an arrival is still refreshed.
 void CMainWnd::OnDiskListTimer(ui::TNotifyUI& msg) {
   if (msg.wParam != 0 && msg.wParam != 1) return;  // the list's own timers (smooth scrolling)
+  KillTimer(controls_->diskList, msg.wParam);
   FillDiskList(msg.wParam == 0 ? DiskFill::kAddArrived : DiskFill::kDropRemoved);
-  KillTimer(controls_->diskList, 0);
-  KillTimer(controls_->diskList, 1);
 }
 
-void CMainWnd::FillDiskList(DiskFill) {}
+void CMainWnd::FillDiskList(DiskFill mode) {
+  if (backupPage_) backupPage_->FillDiskList(static_cast<int>(mode));
+}
+
+void CMainWnd::OnCreateDiskImage() {
+  if (backupPage_) backupPage_->OnCreateDiskImage();
+}
 
 bool CMainWnd::WatchDevices(std::string& error) {
   winsys::WindowId id = Id();

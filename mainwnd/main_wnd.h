@@ -8,6 +8,7 @@
 #include "base/catalogue.h"
 #include "disc/disc_project.h"
 #include "disc/recorders.h"
+#include "imaging/byte_backup_page.h"
 #include "mainwnd/compilation.h"
 #include "mainwnd/main_messages.h"
 #include "mainwnd/report_page.h"
@@ -102,9 +103,13 @@ class CMainWnd : public ui::WindowImplBase {
   // does this once its window exists). False when udev cannot be reached.
   bool WatchDevices(std::string& error);
 
+  // What the byte-backup page works with besides this window, its texts and reports: tests
+  // point the storage roots at a fake tree and hand in pickers and copiers before Create.
+  imaging::ByteBackupSetup& BackupSetup() { return backupSetup_; }
+  imaging::CByteBackupPage* BackupPage() { return backupPage_.get(); }
+
  protected:
-  // Refills the disk list after a device change or at start-up. The disk list itself arrives
-  // with the byte-backup page; until then there is nothing to refill.
+  // Refills the disk list after a device change or at start-up.
   virtual void FillDiskList(DiskFill mode);
   // The count window for one batch of the compilation (tests slow it down).
   virtual CCountFileProcessWnd* NewCountWindow(std::vector<disc::ProjectItem> batch);
@@ -137,7 +142,7 @@ class CMainWnd : public ui::WindowImplBase {
   void TellNotAdded(const std::vector<std::string>& paths);
   void OnBurnDataDisc();
   void OnMakeVideoDisc();
-  void OnCreateDiskImage() {}
+  void OnCreateDiskImage();
   void OnLoadIso();
   void OnLoadDvdFolder();
   void OnRemoveSelected();
@@ -183,6 +188,8 @@ class CMainWnd : public ui::WindowImplBase {
   unsigned deviceRefreshDelayMs_ = kDeviceRefreshDelayMs;
   std::unique_ptr<winsys::DeviceMonitor> deviceMonitor_;
   std::unique_ptr<tools::ConverterPage> converter_;
+  imaging::ByteBackupSetup backupSetup_;
+  std::unique_ptr<imaging::CByteBackupPage> backupPage_;
 };
 
 }  // namespace ziduvo
