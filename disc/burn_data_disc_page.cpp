@@ -12,7 +12,6 @@ namespace ziduvo::disc {
 namespace {
 
 constexpr const char* kReportKind = "iso-ziduvo.html";
-constexpr const char* kReportTemplate = "ReportTheme/iso-ziduvo.html";
 
 uint64_t CompilationBytes(const DiscProject& project) {
   uint64_t total = 0;
@@ -30,32 +29,6 @@ bool FitsChosenMedia(const DataDiscRequest& request) {
   return disc == 0 || total <= disc;
 }
 
-// True to go on, with `*erase` set when the user chose to erase the disc first.
-bool CheckBlank(const DataDiscRequest& request, bool* erase) {
-  Catalogue::Section& messages = *request.messages;
-  switch (CheckMediaBlank(request.recorder->uniqueId)) {
-    case 0:
-      return true;
-    case 1:
-      *erase = ShowDiscBox(request.owner, messages,
-                           {ui::kBoxQuestion, Catalogue::text(messages, "MSG0610"), 380, 170, true}) == ui::kCloseOk;
-      return *erase;
-    default:
-      ShowDiscBox(request.owner, messages, {ui::kBoxInformation, Catalogue::text(messages, "MSG0612"), 380, 170});
-      return false;
-  }
-}
-
-void SetUpReport(const DataDiscRequest& request) {
-  CReportWriter& report = *request.reports;
-  Catalogue::Section& messages = *request.messages;
-  report.LoadTemplate(kReportTemplate);
-  report.SetAction(Catalogue::text(messages, "ZiduvoCD"));
-  if (const char* key = IsoTypeReportKey(request.isoType)) report.SetBackupType(Catalogue::text(messages, key));
-  report.itemCount = static_cast<int>(request.rows.size());
-  report.SetFileLocation(request.recorder->displayName);
-  report.MarkStarted();
-}
 
 int32_t RunBurnWindow(const DataDiscRequest& request, bool eraseFirst) {
   auto* window = new CBurnISOProcessWnd(*request.messages, *request.burnWindowTexts);
@@ -121,6 +94,31 @@ const char* IsoTypeReportKey(int32_t isoType) {
   }
 }
 
+bool AskToEraseWrittenDisc(ui::WindowImplBase* owner, Catalogue::Section& messages, const std::string& recorderId,
+                           bool* erase) {
+  switch (CheckMediaBlank(recorderId)) {
+    case 0:
+      return true;
+    case 1:
+      *erase = ShowDiscBox(owner, messages, {ui::kBoxQuestion, Catalogue::text(messages, "MSG0610"), 380, 170, true}) ==
+               ui::kCloseOk;
+      return *erase;
+    default:
+      ShowDiscBox(owner, messages, {ui::kBoxInformation, Catalogue::text(messages, "MSG0612"), 380, 170});
+      return false;
+  }
+}
+
+void SetUpDiscReport(CReportWriter& report, Catalogue::Section& messages, const char* actionKey, int32_t isoType,
+                     size_t rows, const std::string& location) {
+  report.LoadTemplate("ReportTheme/iso-ziduvo.html");
+  report.SetAction(Catalogue::text(messages, actionKey));
+  if (const char* key = IsoTypeReportKey(isoType)) report.SetBackupType(Catalogue::text(messages, key));
+  report.itemCount = static_cast<int>(rows);
+  report.SetFileLocation(location);
+  report.MarkStarted();
+}
+
 std::optional<int32_t> BurnDataDisc(const DataDiscRequest& request) {
   Catalogue::Section& messages = *request.messages;
   if (request.rows.empty()) {
@@ -132,9 +130,11 @@ std::optional<int32_t> BurnDataDisc(const DataDiscRequest& request) {
     return std::nullopt;
   }
   bool eraseFirst = false;
-  if (!CheckBlank(request, &eraseFirst)) return std::nullopt;
+  if (!AskToEraseWrittenDisc(request.owner, messages, request.recorder->uniqueId, &eraseFirst)) return std::nullopt;
   request.project->kind = kDataProject;
-  if (request.reports) SetUpReport(request);
+  if (request.reports)
+    SetUpDiscReport(*request.reports, messages, "ZiduvoCD", request.isoType, request.rows.size(),
+                    request.recorder->displayName);
   const int32_t result = RunBurnWindow(request, eraseFirst);
   ReportOutcome(request, result);
   return result;

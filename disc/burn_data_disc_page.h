@@ -46,4 +46,12 @@ const char* DataBurnFailureMessage(int32_t result);
 // other values.
 const char* IsoTypeReportKey(int32_t isoType);
 
+// The steps both disc pages share. True to go on: the disc is blank, or it holds data and the
+// user agreed to erase it (`*erase` then set). A disc that cannot be read says so and stops.
+bool AskToEraseWrittenDisc(ui::WindowImplBase* owner, Catalogue::Section& messages, const std::string& recorderId,
+                           bool* erase);
+// Loads the disc report's template and fills what is known before the job runs.
+void SetUpDiscReport(CReportWriter& report, Catalogue::Section& messages, const char* actionKey, int32_t isoType,
+                     size_t rows, const std::string& location);
+
 }  // namespace ziduvo::disc

@@ -11,7 +11,6 @@ namespace ziduvo::disc {
 namespace {
 
 constexpr const char* kReportKind = "iso-ziduvo.html";
-constexpr const char* kReportTemplate = "ReportTheme/iso-ziduvo.html";
 
 bool FitsChosenMedia(const VideoDiscRequest& request) {
   if (!request.recorder || !request.mediaCapacity) return false;
@@ -20,32 +19,6 @@ bool FitsChosenMedia(const VideoDiscRequest& request) {
   return total <= *request.mediaCapacity;
 }
 
-// True to go on, with `*erase` set when the user chose to erase the disc first.
-bool CheckBlank(const VideoDiscRequest& request, bool* erase) {
-  Catalogue::Section& messages = *request.messages;
-  switch (CheckMediaBlank(request.recorder->uniqueId)) {
-    case 0:
-      return true;
-    case 1:
-      *erase = ShowDiscBox(request.owner, messages,
-                           {ui::kBoxQuestion, Catalogue::text(messages, "MSG0610"), 380, 170, true}) == ui::kCloseOk;
-      return *erase;
-    default:
-      ShowDiscBox(request.owner, messages, {ui::kBoxInformation, Catalogue::text(messages, "MSG0612"), 380, 170});
-      return false;
-  }
-}
-
-void SetUpReport(const VideoDiscRequest& request) {
-  CReportWriter& report = *request.reports;
-  Catalogue::Section& messages = *request.messages;
-  report.LoadTemplate(kReportTemplate);
-  report.SetAction(Catalogue::text(messages, "ZiduvoDVD"));
-  if (const char* key = IsoTypeReportKey(request.isoType)) report.SetBackupType(Catalogue::text(messages, key));
-  report.itemCount = static_cast<int>(request.rows.size());
-  report.SetFileLocation(request.recorder ? request.recorder->displayName : "");
-  report.MarkStarted();
-}
 
 struct WindowOutcome {
   int32_t result = 0;
@@ -134,7 +107,7 @@ std::optional<int32_t> MakeVideoDisc(const VideoDiscRequest& request) {
       ShowDiscBox(request.owner, messages, {ui::kBoxWarning, Catalogue::text(messages, "MSG0208"), 400, 170});
       return std::nullopt;
     }
-    if (!CheckBlank(request, &eraseFirst)) return std::nullopt;
+    if (!AskToEraseWrittenDisc(request.owner, messages, request.recorder->uniqueId, &eraseFirst)) return std::nullopt;
   }
   std::string outputFolder;
   if (!burn) {
@@ -142,7 +115,9 @@ std::optional<int32_t> MakeVideoDisc(const VideoDiscRequest& request) {
     if (outputFolder.empty()) return std::nullopt;
   }
   request.project->kind = kVideoProject;
-  if (request.reports) SetUpReport(request);
+  if (request.reports)
+    SetUpDiscReport(*request.reports, messages, "ZiduvoDVD", request.isoType, request.rows.size(),
+                    request.recorder ? request.recorder->displayName : "");
   const WindowOutcome outcome = RunBurnWindow(request, outputFolder, eraseFirst);
   ReportOutcome(request, outcome);
   return outcome.result;
