@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -140,21 +139,11 @@ bool AddFiles(const std::vector<std::string>& files, disc::DiscProject* project,
   return true;
 }
 
-// The page's default: the local time as YYYYMMDDhhmmss.
-std::string DefaultVolumeLabel() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char label[32];
-  std::strftime(label, sizeof label, "%Y%m%d%H%M%S", &local);
-  return label;
-}
-
 int Burn(const std::vector<std::string>& args) {
   BurnArgs burn;
   std::string why;
   if (!ParseArgs(args, &burn, &why)) return UsageError(kCommand, why, kUsage);
-  if (burn.volume.empty()) burn.volume = DefaultVolumeLabel();
+  if (burn.volume.empty()) burn.volume = disc::DefaultVolumeLabel();
 
   std::string id;
   std::string name;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,21 +106,12 @@ class StagedBar {
   tools::VideoDiscStage stage_ = tools::VideoDiscStage::kTranscoding;
 };
 
-std::string DefaultVolumeLabel() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char label[32];
-  std::strftime(label, sizeof label, "%Y%m%d%H%M%S", &local);
-  return label;
-}
-
 int Dvd(const std::vector<std::string>& args) {
   DvdArgs dvd;
   if (std::string why = ParseArgs(args, &dvd); !why.empty()) return UsageError(kCommand, why, kUsage);
   tools::VideoDiscJob job;
   job.mode = dvd.mode;
-  job.volumeLabel = dvd.volume.empty() ? DefaultVolumeLabel() : dvd.volume;
+  job.volumeLabel = dvd.volume.empty() ? disc::DefaultVolumeLabel() : dvd.volume;
   if (dvd.mode == tools::kVideoDiscBurn) {
     if (!ResolveRecorder(dvd.target, &job.recorderId))
       return Fail(kCommand, "no recorder " + dvd.target + "; see ziduvo-cli recorders");

@@ -11,8 +11,6 @@ namespace ziduvo::disc {
 
 namespace {
 
-constexpr const char* kReportKind = "iso-ziduvo.html";
-
 uint64_t CompilationBytes(const DiscProject& project) {
   uint64_t total = 0;
   for (const ProjectItem& item : project.items) total += item.sizeBytes;
@@ -55,22 +53,11 @@ void ReportOutcome(const DataDiscRequest& request, int32_t result) {
   }
   if (result == 0) {
     if (!report) return;
-    report->SetState(Catalogue::text(messages, "Completed"));
-    report->SetErrors(Catalogue::text(messages, "None"));
-    report->SetInfoTitle(Catalogue::text(messages, "CDDiscBurned"));
-    report->SetObjectTitle(Catalogue::text(messages, "Object"));
-    for (const std::string& row : request.rows) report->AddObject(row);
-    report->WriteReport(kReportKind);
+    WriteCompletedDiscReport(*report, messages, "CDDiscBurned", request.rows);
     return;
   }
   const std::string text = Catalogue::text(messages, DataBurnFailureMessage(result));
-  if (report) {
-    report->SetState(Catalogue::text(messages, "NotCompleted"));
-    report->SetErrors(Catalogue::text(messages, "Error"));
-    report->SetInfoTitle(Catalogue::text(messages, "BurnDVDFailed"));
-    report->SetObjectTitle(Catalogue::text(messages, "Hint"));
-    report->AddObject(text);
-  }
+  if (report) FillFailedDiscReport(*report, messages, text);
   ShowDiscBox(request.owner, messages, {ui::kBoxError, text, 380, 170});
 }
 
@@ -117,6 +104,24 @@ void SetUpDiscReport(CReportWriter& report, Catalogue::Section& messages, const 
   report.itemCount = static_cast<int>(rows);
   report.SetFileLocation(location);
   report.MarkStarted();
+}
+
+void WriteCompletedDiscReport(CReportWriter& report, Catalogue::Section& messages, const char* infoTitleKey,
+                              const std::vector<std::string>& rows) {
+  report.SetState(Catalogue::text(messages, "Completed"));
+  report.SetErrors(Catalogue::text(messages, "None"));
+  report.SetInfoTitle(Catalogue::text(messages, infoTitleKey));
+  report.SetObjectTitle(Catalogue::text(messages, "Object"));
+  for (const std::string& row : rows) report.AddObject(row);
+  report.WriteReport("iso-ziduvo.html");
+}
+
+void FillFailedDiscReport(CReportWriter& report, Catalogue::Section& messages, const std::string& failure) {
+  report.SetState(Catalogue::text(messages, "NotCompleted"));
+  report.SetErrors(Catalogue::text(messages, "Error"));
+  report.SetInfoTitle(Catalogue::text(messages, "BurnDVDFailed"));
+  report.SetObjectTitle(Catalogue::text(messages, "Hint"));
+  report.AddObject(failure);
 }
 
 std::optional<int32_t> BurnDataDisc(const DataDiscRequest& request) {

@@ -53,5 +53,10 @@ bool AskToEraseWrittenDisc(ui::WindowImplBase* owner, Catalogue::Section& messag
 // Loads the disc report's template and fills what is known before the job runs.
 void SetUpDiscReport(CReportWriter& report, Catalogue::Section& messages, const char* actionKey, int32_t isoType,
                      size_t rows, const std::string& location);
+// A completed job: state, errors, the info title of `infoTitleKey`, one object per row; written.
+void WriteCompletedDiscReport(CReportWriter& report, Catalogue::Section& messages, const char* infoTitleKey,
+                              const std::vector<std::string>& rows);
+// A failed job: its state and `failure` as the one object. Failed jobs are not written.
+void FillFailedDiscReport(CReportWriter& report, Catalogue::Section& messages, const std::string& failure);
 
 }  // namespace ziduvo::disc

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <deque>
 #include <memory>
 
@@ -172,6 +173,15 @@ int32_t CreateIsoFile(void* progressContext, const std::string& sourceFolder, in
   std::unique_ptr<mastering::ImageStream> stream;
   if (HRESULT failure = result->ImageStream(&stream); failure != 0) return failure;
   return CopyImageToFile(*stream, outputPath, progress, progressContext);
+}
+
+std::string DefaultVolumeLabel() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char label[32];
+  std::strftime(label, sizeof label, "%Y%m%d%H%M%S", &local);
+  return label;
 }
 
 }  // namespace ziduvo::disc

@@ -46,6 +46,9 @@ struct DiscProject {
   std::vector<std::string> convertedFiles;
 };
 
+// The volume label a new disc gets: the local time as YYYYMMDDhhmmss.
+std::string DefaultVolumeLabel();
+
 // ISO-type option of the pages: 0 ISO 9660 + Joliet, 1 ISO 9660, 2 UDF; others as 0.
 inline constexpr int32_t kIsoTypeJoliet = 0;
 inline constexpr int32_t kIsoTypeIso9660 = 1;

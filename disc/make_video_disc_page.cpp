@@ -10,8 +10,6 @@ namespace ziduvo::disc {
 
 namespace {
 
-constexpr const char* kReportKind = "iso-ziduvo.html";
-
 bool FitsChosenMedia(const VideoDiscRequest& request) {
   if (!request.recorder || !request.mediaCapacity) return false;
   uint64_t total = 0;
@@ -63,22 +61,11 @@ void ReportOutcome(const VideoDiscRequest& request, const WindowOutcome& outcome
   }
   if (outcome.result == 0) {
     if (!report) return;
-    report->SetState(Catalogue::text(messages, "Completed"));
-    report->SetErrors(Catalogue::text(messages, "None"));
-    report->SetInfoTitle(Catalogue::text(messages, InfoTitleKey(request.outputType)));
-    report->SetObjectTitle(Catalogue::text(messages, "Object"));
-    for (const std::string& row : request.rows) report->AddObject(row);
-    report->WriteReport(kReportKind);
+    WriteCompletedDiscReport(*report, messages, InfoTitleKey(request.outputType), request.rows);
     return;
   }
   const std::string text = VideoDiscFailureText(messages, outcome.result);
-  if (report) {
-    report->SetState(Catalogue::text(messages, "NotCompleted"));
-    report->SetErrors(Catalogue::text(messages, "Error"));
-    report->SetInfoTitle(Catalogue::text(messages, "BurnDVDFailed"));
-    report->SetObjectTitle(Catalogue::text(messages, "Hint"));
-    report->AddObject(text);
-  }
+  if (report) FillFailedDiscReport(*report, messages, text);
   ShowDiscBox(request.owner, messages, {ui::kBoxError, text, 450, 180});
 }
 

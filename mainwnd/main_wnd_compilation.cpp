@@ -1,6 +1,5 @@
 // The main window's compilation handlers: adding by picker or drop, removing, the device and
 // media-type lists.
-#include <ctime>
 
 #include "mainwnd/count_file_process_wnd.h"
 #include "mainwnd/main_wnd.h"
@@ -16,16 +15,6 @@ namespace {
 
 constexpr int kComboRowHeight = 22;
 constexpr size_t kNotAddedShown = 8;  // paths named in the box; the rest are counted
-
-std::string VolumeLabelNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
-}
 
 template <typename T>
 T* Find(const CMainWnd& window, const char* name) {
@@ -129,7 +118,7 @@ void CMainWnd::FillDeviceList() {
     }
     if (!combo->SelectItem(first < 0 ? 0 : first)) OnDeviceSelected(-1);
   }
-  if (ui::Control* label = FindControl("EdtVolumeLabel")) label->SetText(VolumeLabelNow());
+  if (ui::Control* label = FindControl("EdtVolumeLabel")) label->SetText(disc::DefaultVolumeLabel());
 }
 
 void CMainWnd::OnDeviceSelected(int index) {
