@@ -1,6 +1,7 @@
 // What a user makes of two phone videos: DVD Ziduvo in the real main window, "Save as ISO",
 // "Burn", and a playable DVD image in the chosen folder with its report on the report page.
-#include <regex>
+#include <cstdio>
+#include <sstream>
 
 #include "mainwnd/main_wnd.h"
 #include "tests/burn/burn_fixture.h"
@@ -31,9 +32,16 @@ std::vector<double> LsdvdLengths(const std::string& dvd, const std::string& what
   std::string output;
   testing::RunCommand("lsdvd -c " + Quote(dvd) + " 2>/dev/null", &output);
   std::vector<double> lengths;
-  std::regex line(what + R"(: \d+, Length: (\d+):(\d+):(\d+\.\d+))");
-  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
-    lengths.push_back(std::stod((*it)[1]) * 3600 + std::stod((*it)[2]) * 60 + std::stod((*it)[3]));
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find_first_not_of(" \t");
+    int number = 0, hours = 0, minutes = 0;
+    double seconds = 0;
+    if (start != std::string::npos && line.compare(start, what.size() + 2, what + ": ") == 0 &&
+        std::sscanf(line.c_str() + start + what.size() + 2, "%d, Length: %d:%d:%lf", &number, &hours, &minutes,
+                    &seconds) == 4)
+      lengths.push_back(hours * 3600 + minutes * 60 + seconds);
+  }
   return lengths;
 }
 
@@ -41,7 +49,7 @@ TEST_F(MainWindowDvdTest, TwoVideosSavedAsIsoFromDvdZiduvoThenTheReportIsListed)
   ScratchFolder scratch("dvd window");
   const std::string out = scratch / "My DVDs é";
   fs::create_directories(out);
-  // A wide and a 4:3 clip: the disc takes one shape, the other gets bars.
+  // A wide and a 4:3 clip: one of them has to be fitted into the disc's shape.
   const struct {
     const char* name;
     const char* size;
@@ -106,7 +114,7 @@ TEST_F(MainWindowDvdTest, TwoVideosSavedAsIsoFromDvdZiduvoThenTheReportIsListed)
   for (size_t i = 0; i < chapters.size(); ++i) EXPECT_NEAR(chapters[i], clips[i].seconds, 0.5) << clips[i].name;
   std::string listing;
   EXPECT_EQ(testing::RunCommand("bsdtar -tf " + Quote(isos[0]), &listing), 0) << listing;
-  EXPECT_TRUE(std::regex_search(listing, std::regex("(^|\n)(\\./)?VIDEO_TS/VIDEO_TS\\.IFO\n"))) << listing;
+  EXPECT_TRUE(("\n" + listing).find("\nVIDEO_TS/VIDEO_TS.IFO\n") != std::string::npos) << listing;
 
   ASSERT_EQ(reports_->ReportFiles().size(), 1u);
   const std::string report = reports_->ReportFiles().front();
