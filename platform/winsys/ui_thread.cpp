@@ -20,7 +20,12 @@ struct MainLoopState {
 };
 MainLoopState g_mainLoop;
 
+// GLib's queue hands a task over under its own lock, which ThreadSanitizer cannot see in an
+// uninstrumented GLib; this counter makes the hand-over visible (a release sequence of RMWs).
+std::atomic<unsigned> g_handOver{0};
+
 gboolean RunTask(gpointer data) {
+  g_handOver.load(std::memory_order_acquire);
   auto* task = static_cast<std::function<void()>*>(data);
   (*task)();
   return G_SOURCE_REMOVE;
@@ -54,7 +59,9 @@ bool IsUiThread() {
 }
 
 void RunOnUiThread(std::function<void()> task) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, RunTask, new std::function<void()>(std::move(task)), DeleteTask);
+  auto* handed = new std::function<void()>(std::move(task));
+  g_handOver.fetch_add(1, std::memory_order_release);
+  g_idle_add_full(G_PRIORITY_DEFAULT, RunTask, handed, DeleteTask);
 }
 
 void RunOnUiThreadAndWait(const std::function<void()>& task) {
