@@ -9,7 +9,6 @@
 #include <fcntl.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -55,8 +54,15 @@ int LiveMembers(pid_t group) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // A process may end between listing /proc and reading its stat: that read fails (ESRCH),
+    // which a stream would throw.
+    std::string text;
+    if (int fd = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+      char buffer[512];
+      ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got > 0) text.assign(buffer, static_cast<size_t>(got));
+      ::close(fd);
+    }
     size_t close = text.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream fields(text.substr(close + 2));
