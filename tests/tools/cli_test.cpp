@@ -69,11 +69,14 @@ TEST(CliConvert, InterruptCancelsAndLeavesNoVideo) {
   ScratchFolder scratch;
   std::filesystem::create_directories(scratch / "out");
   std::filesystem::copy(TheSmallDvd().folder, scratch / "dvd", std::filesystem::copy_options::recursive);
-  for (const char* part : {"VTS_01_2.VOB", "VTS_01_3.VOB", "VTS_01_4.VOB"})
-    std::filesystem::copy_file(scratch / "dvd/VIDEO_TS/VTS_01_1.VOB", scratch / ("dvd/VIDEO_TS/" + std::string(part)));
+  for (int part = 2; part <= 9; ++part)
+    std::filesystem::copy_file(scratch / "dvd/VIDEO_TS/VTS_01_1.VOB",
+                               scratch / ("dvd/VIDEO_TS/VTS_01_" + std::to_string(part) + ".VOB"));
+  // Interrupted once the video is being written, however fast the machine converts.
   std::string output;
   int status = Cli("convert --to mp4 -o " + Quote(scratch / "out") + " " + Quote(scratch / "dvd") +
-                       " & sleep 2; kill -INT $!; wait $!",
+                       " & for i in $(seq 500); do [ -n \"$(ls " + Quote(scratch / "out") + ")\" ] && break; sleep 0.02; done;"
+                       " kill -INT $!; wait $!",
                    &output);
   EXPECT_EQ(status, 130) << output;
   EXPECT_NE(output.find("cancelled"), std::string::npos) << output;
