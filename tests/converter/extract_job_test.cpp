@@ -101,7 +101,7 @@ TEST(ExtractJob, ListsLevelsOfAFolderAndOfAnImage) {
     job.listing = &listing;
     job.tools = ToolsBeside(ZIDUVO_BUILD_DIR "/", scratch.str());
     job.sourcePath = source;
-    job.innerPath = "/";
+    job.innerPath = std::string("/");  // assigning the literal trips GCC 12's false -Wrestrict at -O3
     ExtractOutcome top = RunExtractJob(job, {}, {}, {});
     ASSERT_EQ(top.status, 0) << top.error;
     EXPECT_TRUE(HasVideoTsFolder(top.entries));
